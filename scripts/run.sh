@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the optimised program and starts it.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+bash scripts/install-packages.sh
+cmake --preset release > /dev/null
+cmake --build --preset release
+exec ./build/release/src/sablorin

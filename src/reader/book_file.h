@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "reader/os_file.h"
+
+// Books open by number, each with its own byte position. Lines are read in 512-byte
+// pieces and the position is left exactly behind what a line consumed, so an offset
+// taken after any line can be stored and sought again later.
+namespace sablorin {
+
+inline constexpr int kReadPieceSize = 512;
+
+/** A number for the book opened read-only, or 0. `error` (optional) tells why it failed. */
+int32_t OpenBook(const std::string& path, os::OpenResult* error = nullptr);
+
+/** Closes the book and forgets its number; an unknown number does nothing. */
+void CloseBook(int32_t file);
+
+/** The next line without its LF and a CR before it; "" at the end, at 0x00 or 0x1A. */
+std::string ReadLine(int32_t file);
+
+/** The position as a signed 32-bit offset; -1 for an unknown number. */
+int32_t GetPosition(int32_t file);
+
+/** Origin 1 counts from the start, 2 from the end, 3 from the position. */
+bool SeekTo(int32_t file, int32_t origin, int32_t offset);
+
+bool SeekToStart(int32_t file);
+
+}  // namespace sablorin

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The little the reader needs from the operating system, so that a port adds one file.
+namespace sablorin::os {
+
+enum class OpenError { kNone, kNotFound, kNoPermission, kDirectory, kNotRegularFile, kOther };
+
+struct OpenResult {
+  int handle = -1;  // -1 when the open failed
+  OpenError error = OpenError::kNone;
+  int system_error = 0;  // errno-style code for the message
+};
+
+/** Opens an existing regular file for reading only; never blocks (FIFOs are refused). */
+OpenResult OpenForReading(const std::string& path);
+
+/** Reads up to `size` bytes at `offset` in one call; -1 on failure. */
+int64_t ReadAt(int handle, char* buffer, size_t size, int64_t offset);
+
+/** The file's size in bytes; -1 on failure. */
+int64_t FileSize(int handle);
+
+void Close(int handle);
+
+/** The whole file, or nothing when it is missing or cannot be read. `missing` tells which. */
+std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing = nullptr);
+
+/** Whether the file exists and has every write permission bit cleared. */
+bool IsReadOnlyFile(const std::string& path);
+
+/** Writes `content` to a temporary file beside `path`, flushes it and renames it over `path`. */
+bool ReplaceFileAtomically(const std::string& path, std::string_view content);
+
+/** The running program's own full path; "" if the system does not tell. */
+std::string ExecutablePath();
+
+/** Makes `directory` the current directory. */
+bool ChangeDirectory(const std::string& directory);
+
+}  // namespace sablorin::os

@@ -1,0 +1,157 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+#include "reader/os_file.h"
+
+namespace sablorin::os {
+namespace {
+
+OpenError Classify(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return OpenError::kNotFound;
+    case EACCES:
+    case EPERM:
+      return OpenError::kNoPermission;
+    case EISDIR:
+      return OpenError::kDirectory;
+    case ENXIO:  // a socket, or a device without its driver
+    case ENODEV:
+      return OpenError::kNotRegularFile;
+    default:
+      return OpenError::kOther;
+  }
+}
+
+bool WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+OpenResult OpenForReading(const std::string& path) {
+  OpenResult result;
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    result.error = OpenError::kNotFound;
+    result.system_error = ENOENT;
+    return result;
+  }
+  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    result.system_error = errno;
+    result.error = Classify(errno);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool directory = S_ISDIR(info.st_mode);
+    ::close(fd);
+    result.error = directory ? OpenError::kDirectory : OpenError::kNotRegularFile;
+    result.system_error = directory ? EISDIR : EINVAL;
+    return result;
+  }
+  result.handle = fd;
+  return result;
+}
+
+int64_t ReadAt(int handle, char* buffer, size_t size, int64_t offset) {
+  for (;;) {
+    const ssize_t n = ::pread(handle, buffer, size, static_cast<off_t>(offset));
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+int64_t FileSize(int handle) {
+  struct stat info {};
+  if (::fstat(handle, &info) != 0) return -1;
+  return static_cast<int64_t>(info.st_size);
+}
+
+void Close(int handle) { ::close(handle); }
+
+std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing) {
+  if (missing) *missing = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    if (missing) *missing = errno == ENOENT;
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string content;
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    content.append(buffer.data(), static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return content;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
+  // Keep the mode of the file we replace; a new file gets the usual 0666 less the umask.
+  struct stat old {};
+  mode_t mode;
+  if (::stat(path.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (!ok || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string ExecutablePath() {
+  std::vector<char> buffer(PATH_MAX);
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return "";
+    if (static_cast<size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+bool ChangeDirectory(const std::string& directory) {
+  return ::chdir(directory.empty() ? "/" : directory.c_str()) == 0;
+}
+
+}  // namespace sablorin::os

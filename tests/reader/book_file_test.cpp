@@ -1,0 +1,199 @@
+#include "reader/book_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace sablorin {
+namespace {
+
+using Step = std::pair<std::string, int32_t>;  // line read, position after it
+
+class BookFileTest : public ::testing::Test {
+ protected:
+  int32_t Open(std::string_view bytes) {
+    const int32_t file = OpenBook(dir_.Write("book.txt", bytes));
+    EXPECT_NE(file, 0);
+    opened_.push_back(file);
+    return file;
+  }
+  std::vector<Step> ReadAll(int32_t file, size_t count) {
+    std::vector<Step> steps;
+    for (size_t i = 0; i < count; ++i) {
+      std::string line = ReadLine(file);
+      steps.emplace_back(std::move(line), GetPosition(file));
+    }
+    return steps;
+  }
+  void TearDown() override {
+    for (int32_t file : opened_) CloseBook(file);
+  }
+
+  testing::TempDir dir_;
+  std::vector<int32_t> opened_;
+};
+
+struct LineCase {
+  std::string name;
+  std::string bytes;
+  std::vector<Step> expected;
+};
+
+class ReadLineTest : public BookFileTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(ReadLineTest, GivesLinesAndTheExactPositionAfterEach) {
+  const int32_t file = Open(GetParam().bytes);
+  EXPECT_EQ(ReadAll(file, GetParam().expected.size()), GetParam().expected);
+}
+
+std::string Repeat(char c, size_t n) { return std::string(n, c); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadLineTest,
+    ::testing::Values(
+        LineCase{"Empty", "", {{"", 0}, {"", 0}}},
+        LineCase{"CrLf", "a\r\nb\r\nc\r\n", {{"a", 3}, {"b", 6}, {"c", 9}, {"", 9}}},
+        LineCase{"BareLf", "a\nb\nc\n", {{"a", 2}, {"b", 4}, {"c", 6}, {"", 6}}},
+        LineCase{"BareCrIsOneLine", "a\rb\rc\r", {{"a\rb\rc", 6}, {"", 6}}},
+        LineCase{"OnlyTheLastCrGoes", "a\r\r\nb", {{"a\r", 4}, {"b", 5}, {"", 5}}},
+        LineCase{"CrInsideStays", "a\rb\n", {{"a\rb", 4}}},
+        LineCase{"EmptyLines", "\n\r\n\n", {{"", 1}, {"", 3}, {"", 4}, {"", 4}}},
+        LineCase{"LastLineWithoutLf", "ab\ncd", {{"ab", 3}, {"cd", 5}, {"", 5}}},
+        LineCase{"SubEndsReadingUntilSought", "ab\x1a" "c\n", {{"ab", 2}, {"", 2}, {"", 2}}},
+        LineCase{"NulEndsReading", std::string("ab\0c\n", 5), {{"ab", 2}, {"", 2}}},
+        LineCase{"GbkPairs", "\xD6\xD0\xCE\xC4\r\n\xB0\xA1\n",
+                 {{"\xD6\xD0\xCE\xC4", 6}, {"\xB0\xA1", 9}}},
+        // The pair rule takes a LF after a lead byte along, as after a UTF-8 "中" + LF.
+        LineCase{"LeadByteSwallowsLf", "\xE4\xB8\xAD\nx\n", {{"\xE4\xB8\xAD\nx", 6}}},
+        LineCase{"LeadByteSwallowsSub", "\xB0\x1A" "b\n", {{"\xB0\x1A" "b", 4}}},
+        // A lead byte without partner: kept in the line, and reading stops for good.
+        LineCase{"LastByteIsLead", "ab\xB0", {{"ab\xB0", 3}, {"", 3}, {"", 3}}},
+        LineCase{"LeadBeforeNul", std::string("a\xB0\0b\n", 5), {{"a\xB0", 2}, {"", 2}}},
+        LineCase{"LongLineWithoutEnd", Repeat('x', 2000), {{Repeat('x', 2000), 2000}, {"", 2000}}},
+        // A lead byte as the 512th byte of a piece: the pair is read whole with the next piece.
+        LineCase{"LeadAtPieceEnd", Repeat('a', 511) + "\xB0\xA1\nz\n",
+                 {{Repeat('a', 511) + "\xB0\xA1", 514}, {"z", 516}}},
+        LineCase{"LeadAtPieceEndThenLf", Repeat('a', 511) + "\xB0\n\nz",
+                 {{Repeat('a', 511) + "\xB0\n", 514}, {"z", 515}}},
+        LineCase{"LeadLastInFileAtPieceEnd", Repeat('a', 511) + "\xB0",
+                 {{Repeat('a', 511) + "\xB0", 512}, {"", 512}}},
+        LineCase{"LfAsFirstByteOfSecondPiece", Repeat('b', 512) + "\nc",
+                 {{Repeat('b', 512), 513}, {"c", 514}}},
+        LineCase{"CrAtPieceEndLfAfter", Repeat('b', 511) + "\r\nc",
+                 {{Repeat('b', 511), 513}, {"c", 514}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(BookFileTest, SeekToHonoursItsOriginsAndRefusesBeforeTheStart) {
+  const int32_t file = Open("0123456789");
+  EXPECT_TRUE(SeekTo(file, 1, 4));
+  EXPECT_EQ(GetPosition(file), 4);
+  EXPECT_TRUE(SeekTo(file, 3, 2));
+  EXPECT_EQ(GetPosition(file), 6);
+  EXPECT_TRUE(SeekTo(file, 2, -3));
+  EXPECT_EQ(ReadLine(file), "789");
+  EXPECT_FALSE(SeekTo(file, 1, -1));
+  EXPECT_FALSE(SeekTo(file, 3, -11));
+  EXPECT_FALSE(SeekTo(file, 4, 0));
+  EXPECT_FALSE(SeekTo(file, 0, 0));
+  EXPECT_EQ(GetPosition(file), 10);
+  EXPECT_TRUE(SeekTo(file, 1, 100));
+  EXPECT_EQ(ReadLine(file), "");
+  EXPECT_EQ(GetPosition(file), 100);
+  EXPECT_TRUE(SeekToStart(file));
+  EXPECT_EQ(ReadLine(file), "0123456789");
+}
+
+TEST_F(BookFileTest, SeekingPastAnEndMarkReadsOn) {
+  const int32_t file = Open("ab\x1a" "c\n");
+  EXPECT_EQ(ReadLine(file), "ab");
+  EXPECT_EQ(ReadLine(file), "");
+  EXPECT_TRUE(SeekTo(file, 1, 3));
+  EXPECT_EQ(ReadLine(file), "c");
+  EXPECT_EQ(GetPosition(file), 5);
+}
+
+TEST_F(BookFileTest, SamePathTwiceHasSeparatePositions) {
+  const int32_t first = Open("a\nb\n");
+  const int32_t second = OpenBook(dir_.File("book.txt"));
+  opened_.push_back(second);
+  ASSERT_NE(second, 0);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(ReadLine(first), "a");
+  EXPECT_EQ(ReadLine(second), "a");
+  EXPECT_EQ(ReadLine(first), "b");
+  EXPECT_EQ(GetPosition(second), 2);
+}
+
+TEST_F(BookFileTest, UnknownNumbersDoNothing) {
+  for (int32_t file : {0, -1, 987654}) {
+    EXPECT_EQ(ReadLine(file), "");
+    EXPECT_EQ(GetPosition(file), -1);
+    EXPECT_FALSE(SeekTo(file, 1, 0));
+    EXPECT_FALSE(SeekToStart(file));
+    CloseBook(file);
+  }
+}
+
+TEST_F(BookFileTest, ClosedBookIsForgotten) {
+  const int32_t file = Open("a\n");
+  CloseBook(file);
+  EXPECT_EQ(GetPosition(file), -1);
+  EXPECT_EQ(ReadLine(file), "");
+}
+
+TEST_F(BookFileTest, ReadOnlyBookOpensAndReads) {
+  const std::string path = dir_.Write("locked.txt", "read me\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const int32_t file = OpenBook(path);
+  opened_.push_back(file);
+  ASSERT_NE(file, 0);
+  EXPECT_EQ(ReadLine(file), "read me");
+  EXPECT_EQ(testing::ReadBytes(path), "read me\n");
+}
+
+TEST_F(BookFileTest, RefusesWhatIsNoRegularFileWithItsReason) {
+  const std::string fifo = dir_.File("pipe.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string socket_path = dir_.File("socket.txt");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socket_path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+  const std::vector<std::pair<std::string, os::OpenError>> cases = {
+      {"", os::OpenError::kNotFound},
+      {dir_.File("missing.txt"), os::OpenError::kNotFound},
+      {dir_.path(), os::OpenError::kDirectory},
+      {fifo, os::OpenError::kNotRegularFile},  // must not wait for a writer
+      {socket_path, os::OpenError::kNotRegularFile},
+      {"/dev/null", os::OpenError::kNotRegularFile},
+      {std::string("book.txt\0x", 10), os::OpenError::kNotFound},
+  };
+  for (const auto& [path, reason] : cases) {
+    os::OpenResult result;
+    EXPECT_EQ(OpenBook(path, &result), 0) << path;
+    EXPECT_EQ(result.error, reason) << path;
+  }
+  ::close(sock);
+}
+
+TEST_F(BookFileTest, ManyOpenAndCloseCyclesDoNotRunOutOfDescriptors) {
+  const std::string path = dir_.Write("again.txt", "x\n");
+  for (int i = 0; i < 5000; ++i) {
+    const int32_t file = OpenBook(path);
+    ASSERT_NE(file, 0) << "after " << i << " books";
+    CloseBook(file);
+  }
+}
+
+}  // namespace
+}  // namespace sablorin
