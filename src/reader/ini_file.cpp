@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "reader/text.h"
+
 namespace sablorin {
 namespace {
 
@@ -108,7 +110,7 @@ std::string QuoteIfNeeded(std::string_view value) {
        (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()));
   if (!needs_quotes) return std::string(value);
-  return "\"" + std::string(value) + "\"";
+  return ConcatText("\"", value, "\"");
 }
 
 std::string_view StripByteOrderMark(std::string_view content) {
@@ -150,7 +152,7 @@ std::string IniStore(std::string_view content, std::string_view section, std::st
   std::string_view line_end = "\r\n";
   if (!lines.empty() && !lines.front().end.empty()) line_end = lines.front().end;
 
-  const std::string key_line = std::string(Trim(key)) + "=" + QuoteIfNeeded(value);
+  const std::string key_line = ConcatText(Trim(key), "=", QuoteIfNeeded(value));
   std::string header_line;
   std::vector<std::string> inserted;  // keeps inserted texts alive for the views in `lines`
   inserted.reserve(2);
@@ -160,7 +162,7 @@ std::string IniStore(std::string_view content, std::string_view section, std::st
     const auto index = FindKey(lines, *span, key);
     if (index) {
       const std::string_view old_key = ParseKeyLine(lines[*index].text)->key;
-      inserted.push_back(std::string(old_key) + "=" + QuoteIfNeeded(value));
+      inserted.push_back(ConcatText(old_key, "=", QuoteIfNeeded(value)));
       lines[*index].text = inserted.back();
     } else {
       // After the section's last non-blank line, so blank separators stay before the next one.
@@ -172,7 +174,7 @@ std::string IniStore(std::string_view content, std::string_view section, std::st
     }
   } else {
     if (!lines.empty() && lines.back().end.empty()) lines.back().end = line_end;
-    header_line = "[" + std::string(Trim(section)) + "]";
+    header_line = ConcatText("[", Trim(section), "]");
     inserted.push_back(key_line);
     lines.push_back({header_line, line_end});
     lines.push_back({inserted.back(), line_end});
