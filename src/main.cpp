@@ -1,9 +1,3 @@
-#include <cstdio>
+#include "shell/start_up.h"
 
-#include "reader/settings.h"
-
-int main() {
-  std::printf("Sablorin: the reading core is built (settings in %s); the window comes next.\n",
-              sablorin::SettingsFile().c_str());
-  return 0;
-}
+int main(int argc, char** argv) { return sablorin::RunProgram(argc, argv); }

@@ -1,0 +1,7 @@
+#include "appearance/title_cycle.h"
+
+namespace sablorin {
+
+void TitleTimerTick() {}
+
+}  // namespace sablorin

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QProxyStyle>
+
+#include "shell/controls.h"
+
+namespace sablorin {
+
+struct AccentColours {
+  Colour edit_frame;       // edit boxes, combo boxes, spin buttons
+  Colour button_outline;   // push buttons
+  Colour group_frame;      // group boxes
+};
+
+/** The accents of styles 1 to 3. */
+AccentColours AccentsOf(int style);
+
+// The program's style for every widget of the application, those created later included
+// (the file dialog's). It keeps the base look until a flat style 1, 2 or 3 is chosen; then
+// push buttons, group boxes, edit, combo and spin boxes, check and radio buttons are drawn
+// flat in that style's accents. Sliders, labels and the status bar keep their look.
+class ControlStyle : public QProxyStyle {
+ public:
+  ControlStyle();
+
+  /** 1, 2 or 3 draws flat; anything else gives the controls their own drawing back. */
+  void SetFlatStyle(int style);
+  int flat_style() const { return flat_style_; }
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override;
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override;
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override;
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                          QPainter* painter, const QWidget* widget) const override;
+
+ private:
+  bool flat() const { return flat_style_ >= 1 && flat_style_ <= 3; }
+  void DrawFlatButton(const QStyleOption* option, QPainter* painter) const;
+  void DrawFlatFrame(const QRect& rect, const QStyleOption* option, QPainter* painter,
+                     Colour accent) const;
+
+  int flat_style_ = 0;
+};
+
+}  // namespace sablorin

@@ -1,0 +1,226 @@
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWindow>
+
+#include "shell/control_style.h"
+#include "shell/main_window_definition.h"
+#include "shell/shown_text.h"
+#include "shell/slider.h"
+#include "shell/status_bar.h"
+#include "shell/text_view.h"
+#include "shell/title_label.h"
+
+namespace sablorin {
+namespace {
+
+QPointer<MainWindow>& Current() {
+  static QPointer<MainWindow> window;
+  return window;
+}
+
+QFont MakeFont(const FontDefinition& definition) {
+  QFont font(DecodeGbk(definition.face));
+  font.setPixelSize(-definition.height);
+  font.setWeight(static_cast<QFont::Weight>(definition.weight));
+  return font;
+}
+
+}  // namespace
+
+MainWindow* TheMainWindow() { return Current(); }
+
+void InitialiseToolkit() {
+  // Where the design's Chinese faces are missing, use installed CJK faces of the same kind,
+  // so the look does not change with the locale.
+  QFont::insertSubstitutions(DecodeGbk(kEditFont.face),
+                             {"SimSun", "Noto Serif CJK SC", "AR PL UMing CN"});
+  QFont::insertSubstitutions(DecodeGbk(kTitleFont.face),
+                             {"Microsoft YaHei", "Noto Sans CJK SC", "WenQuanYi Zen Hei"});
+  QApplication::setStyle(new ControlStyle);
+  QApplication::setFont(MakeFont(kDefaultGuiFont));
+}
+
+MainWindow::MainWindow(std::span<const EventBinding> bindings)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      bindings_(bindings.begin(), bindings.end()) {
+  Current() = this;
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(DecodeGbk(kMainWindowDefinition.caption));
+  setWindowIcon(QIcon(":/icons/sablorin.ico"));
+  setFont(MakeFont(kDefaultGuiFont));
+  resize(kMainWindowDefinition.outer_width, kMainWindowDefinition.outer_height);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  move(screen.x() + (screen.width() - kMainWindowDefinition.outer_width) / 2,
+       screen.y() + (screen.height() - kMainWindowDefinition.outer_height) / 2);
+
+  // Reverse definition order: a control defined earlier is created later and lies above.
+  for (auto it = kControlTable.rbegin(); it != kControlTable.rend(); ++it) {
+    widgets_[it->control] = CreateControl(it->control);
+  }
+  for (const ControlDefinition& row : kControlTable) {
+    QWidget* control = widgets_[row.control];
+    if (!control) continue;
+    if (row.parent == Parent::kGroup) control->setParent(group_box_);
+    if (row.kind != ControlKind::kStatusBar) {
+      control->setGeometry(row.left, row.top, row.width, row.height);
+    }
+  }
+  QWidget* previous = nullptr;
+  for (auto it = kControlTable.rbegin(); it != kControlTable.rend(); ++it) {
+    if (!it->takes_focus) continue;
+    if (previous) QWidget::setTabOrder(previous, widgets_[it->control]);
+    previous = widgets_[it->control];
+  }
+  DockStatusBar();
+  for (const ControlDefinition& row : kControlTable) {
+    if (widgets_[row.control]) widgets_[row.control]->setVisible(row.visible);
+  }
+  complete_ = true;
+}
+
+QWidget* MainWindow::CreateControl(Control control) {
+  const ControlDefinition& row = kControlTable[control];
+  const QString text = DecodeGbk(row.text);
+  QWidget* widget = nullptr;
+  switch (row.kind) {
+    case ControlKind::kPushButton: {
+      auto* button = new QPushButton(text, this);
+      button->setAutoDefault(false);
+      button->setFocusPolicy(Qt::StrongFocus);
+      connect(button, &QPushButton::clicked, this, [this, control] { Raise(control, Event::kClicked); });
+      widget = button;
+      break;
+    }
+    case ControlKind::kTimer:
+      timer_ = new QTimer(this);
+      timer_->setInterval(row.interval_ms);
+      connect(timer_, &QTimer::timeout, this, [this, control] { Raise(control, Event::kTick); });
+      timer_->start();
+      return nullptr;
+    case ControlKind::kTransparentLabel:
+      title_label_ = new TitleLabel(text, row.text_colour, this);
+      title_label_->setFont(MakeFont(kTitleFont));
+      widget = title_label_;
+      break;
+    case ControlKind::kLabel: {
+      auto* label = new QLabel(text, this);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      label->setWordWrap(false);
+      label->setAutoFillBackground(true);
+      QPalette palette = label->palette();
+      palette.setColor(QPalette::WindowText, Qt::black);
+      label->setPalette(palette);
+      widget = label;
+      break;
+    }
+    case ControlKind::kSlider: {
+      auto* slider = new Slider(row.minimum, row.maximum, row.position, this);
+      slider->OnPositionChanged([this, control] { Raise(control, Event::kPositionChanged); });
+      widget = slider;
+      break;
+    }
+    case ControlKind::kGroupBox:
+      group_box_ = new QGroupBox(text, this);
+      widget = group_box_;
+      break;
+    case ControlKind::kStatusBar:
+      status_bar_ = new StatusBar(this);
+      widget = status_bar_;
+      break;
+    case ControlKind::kFileDialog:
+      return nullptr;  // made anew each time it is shown
+    case ControlKind::kEditBox:
+      text_view_ = new TextView(this);
+      text_view_->setFont(MakeFont(kEditFont));
+      text_view_->SetTextColour(row.text_colour);
+      text_view_->SetBackColour(kEditBackColour);
+      widget = text_view_;
+      break;
+  }
+  widget->setObjectName(QString::fromUtf8(row.name.data(), row.name.size()));
+  widget->setEnabled(row.enabled);
+  if (!row.takes_focus) widget->setFocusPolicy(Qt::NoFocus);
+  widget->hide();
+  return widget;
+}
+
+Slider* MainWindow::slider(Control control) const {
+  return dynamic_cast<Slider*>(widgets_[control]);
+}
+
+void MainWindow::Start() {
+  Raise(kMainWindow, Event::kCreated);
+  Raise(kMainWindow, Event::kPositionChanged);
+  reported_size_ = QSize(OuterWidth(), OuterHeight());
+  Raise(kMainWindow, Event::kSizeChanged);
+  show();
+  activateWindow();
+  text_view_->setFocus();
+  FitFrameToDesignSize();
+}
+
+void MainWindow::Raise(Control source, Event event) {
+  if (!complete_) return;  // nothing reaches a handler while the window is being built
+  for (const EventBinding& binding : bindings_) {
+    if (binding.source == source && binding.event == event && binding.handler) {
+      binding.handler();
+      break;
+    }
+  }
+  if (text_view_) text_view_->FlushAppends();
+}
+
+int MainWindow::OuterWidth() const { return isMinimized() ? 0 : frameGeometry().width(); }
+int MainWindow::OuterHeight() const { return isMinimized() ? 0 : frameGeometry().height(); }
+
+void MainWindow::DockStatusBar() {
+  const int height = status_bar_->PreferredHeight();
+  status_bar_->setGeometry(0, this->height() - height, width(), height);
+}
+
+// The design size includes the frame: once the platform tells how wide its frame is,
+// shrink the client area so that the outer size is the design size.
+void MainWindow::FitFrameToDesignSize() {
+  if (frame_fitted_ || windowState() != Qt::WindowNoState || !isVisible()) return;
+  const QSize frame = frameGeometry().size() - size();
+  if (frame.width() == 0 && frame.height() == 0) return;
+  frame_fitted_ = true;
+  resize(kMainWindowDefinition.outer_width - frame.width(),
+         kMainWindowDefinition.outer_height - frame.height());
+}
+
+void MainWindow::ReportSizeIfChanged() {
+  const QSize outer(OuterWidth(), OuterHeight());
+  if (!complete_ || outer == reported_size_ || !reported_size_.isValid()) return;
+  reported_size_ = outer;
+  Raise(kMainWindow, Event::kSizeChanged);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (status_bar_) DockStatusBar();
+  FitFrameToDesignSize();
+  ReportSizeIfChanged();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FitFrameToDesignSize();
+  if (reported_size_.isValid()) Raise(kMainWindow, Event::kPositionChanged);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) ReportSizeIfChanged();
+}
+
+}  // namespace sablorin

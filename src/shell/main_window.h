@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "shell/controls.h"
+#include "shell/toolkit.h"
+
+class QGroupBox;
+
+namespace sablorin {
+
+class Slider;
+class StatusBar;
+class TextView;
+class TitleLabel;
+
+// The main window, built from the definition table, and the place where its events meet
+// their handlers. Only the toolkit operations and tests reach inside it.
+class MainWindow : public QWidget {
+ public:
+  explicit MainWindow(std::span<const EventBinding> bindings);
+
+  /** Raises created, position changed and size changed, then shows the window. */
+  void Start();
+
+  /** Runs the handler bound to the event, if the window is complete; then shows its text. */
+  void Raise(Control source, Event event);
+
+  int OuterWidth() const;
+  int OuterHeight() const;
+
+  QWidget* widget(Control control) const { return widgets_[control]; }
+  TextView* text_view() const { return text_view_; }
+  TitleLabel* title_label() const { return title_label_; }
+  StatusBar* status_bar() const { return status_bar_; }
+  Slider* slider(Control control) const;
+  QTimer* timer() const { return timer_; }
+  std::string& file_name_setting() { return file_name_setting_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  QWidget* CreateControl(Control control);
+  void DockStatusBar();
+  void FitFrameToDesignSize();
+  void ReportSizeIfChanged();
+
+  std::vector<EventBinding> bindings_;
+  std::array<QWidget*, kControlCount> widgets_{};
+  TextView* text_view_ = nullptr;
+  TitleLabel* title_label_ = nullptr;
+  StatusBar* status_bar_ = nullptr;
+  QGroupBox* group_box_ = nullptr;
+  QTimer* timer_ = nullptr;
+  std::string file_name_setting_;
+  bool complete_ = false;
+  bool frame_fitted_ = false;
+  QSize reported_size_;
+};
+
+/** The main window while it exists, else nullptr. */
+MainWindow* TheMainWindow();
+
+/** Style and fonts the window is drawn with; the application object must exist. */
+void InitialiseToolkit();
+
+}  // namespace sablorin

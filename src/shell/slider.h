@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSlider>
+#include <functional>
+
+namespace sablorin {
+
+// A slider that reports each move the user makes: every line step, page step, Home, End
+// and drag position, and the final position once more at release. Positions set by the
+// program are not reported.
+class Slider : public QSlider {
+ public:
+  Slider(int minimum, int maximum, int position, QWidget* parent);
+
+  /** The position last reported by the user. */
+  int stored_position() const { return stored_position_; }
+  void OnPositionChanged(std::function<void()> handler) { handler_ = std::move(handler); }
+
+ private:
+  void Report(int position);
+
+  int stored_position_;
+  std::function<void()> handler_;
+};
+
+}  // namespace sablorin

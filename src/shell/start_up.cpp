@@ -1,0 +1,93 @@
+#include "shell/start_up.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "appearance/appearance_sliders.h"
+#include "appearance/title_cycle.h"
+#include "reader/book_file.h"
+#include "reader/page_navigation.h"
+#include "reader/os_file.h"
+#include "reader/settings.h"
+#include "reader/text.h"
+#include "shell/main_window.h"
+#include "shell/toolkit.h"
+
+namespace sablorin {
+namespace {
+
+constexpr EventBinding kEventBindings[] = {
+    {kMainWindow, Event::kCreated, WindowCreated},
+    {kMainWindow, Event::kSizeChanged, WindowSizeChanged},
+    {按钮1, Event::kClicked, ChooseBookClicked},
+    {按钮3, Event::kClicked, NextPageClicked},
+    {按钮2, Event::kClicked, PreviousPageClicked},
+    {滑块条1, Event::kPositionChanged, TextColourSliderChanged},
+    {滑块条3, Event::kPositionChanged, BackColourSliderChanged},
+    {滑块条2, Event::kPositionChanged, FontSizeSliderChanged},
+    {时钟1, Event::kTick, TitleTimerTick},
+};
+
+// The view keeps the window's width and height less the bar above and the frame.
+constexpr double kTextViewWidthMargin = 3;
+constexpr double kTextViewHeightMargin = 97;
+
+bool g_starting = false;
+
+// Qt ends the process when its platform cannot start (no display): say so plainly and
+// leave with -1 instead of a crash.
+void ReportStartFailure(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtFatalMsg && g_starting) {
+    std::fprintf(stderr,
+                 "Sablorin: the main window cannot be created (is a display available?)\n%s\n",
+                 message.toLocal8Bit().constData());
+    std::_Exit(-1);
+  }
+  if (type != QtDebugMsg && type != QtInfoMsg) {
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  }
+  if (type == QtFatalMsg) std::abort();
+}
+
+int32_t Low32Bits(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  // No command-line arguments are read: the toolkit sees the program's name alone.
+  int toolkit_argc = argc > 0 ? 1 : 0;
+  g_starting = true;
+  qInstallMessageHandler(ReportStartFailure);
+  QApplication application(toolkit_argc, argv);
+  g_starting = false;
+  qInstallMessageHandler(nullptr);
+  InitialiseToolkit();
+  os::ChangeDirectory(ProgramDirectory());
+  return StartRoutine();
+}
+
+std::span<const EventBinding> ProgramEventBindings() { return kEventBindings; }
+
+int StartRoutine() {
+  CreateMainWindow(kEventBindings);
+  RunMessageLoop();
+  return 0;
+}
+
+void WindowCreated() {
+  TitleColourStep = 0;
+  LinesRead = 0;
+  NextClickCount = 0;
+  SelectControlStyle(3);
+  SetStatusText(状态条1, 2, ReadSetting("num", "1", ""));
+}
+
+void WindowSizeChanged() {
+  const int width = GetWindowWidth();
+  SetControlWidth(编辑框1, Low32Bits(TruncateToInteger(width - kTextViewWidthMargin)));
+  const int height = GetWindowHeight();
+  SetControlHeight(编辑框1, Low32Bits(TruncateToInteger(height - kTextViewHeightMargin)));
+}
+
+}  // namespace sablorin

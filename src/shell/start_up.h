@@ -1,0 +1,25 @@
+#pragma once
+
+#include <span>
+
+#include "shell/toolkit.h"
+
+// The program's life: the toolkit starts, the window is built and shown, events run until
+// the window is closed.
+namespace sablorin {
+
+/** Starts the toolkit and runs the start routine; gives the process's exit code. */
+int RunProgram(int argc, char** argv);
+
+/** Which handler serves which event of the main window and its controls. */
+std::span<const EventBinding> ProgramEventBindings();
+
+/** Creates the main window, runs the message loop until it closes, gives 0. */
+int StartRoutine();
+
+/** Handler of the main window's created event. */
+void WindowCreated();
+/** Handler of the main window's size-changed event: the text view follows the window. */
+void WindowSizeChanged();
+
+}  // namespace sablorin

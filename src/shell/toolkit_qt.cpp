@@ -1,0 +1,180 @@
+// The toolkit operations over Qt Widgets.
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStringList>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "shell/control_style.h"
+#include "shell/main_window.h"
+#include "shell/main_window_definition.h"
+#include "shell/shown_text.h"
+#include "shell/slider.h"
+#include "shell/status_bar.h"
+#include "shell/text_view.h"
+#include "shell/title_label.h"
+#include "shell/toolkit.h"
+
+namespace sablorin {
+namespace {
+
+QWidget* Widget(Control control) {
+  MainWindow* window = TheMainWindow();
+  return window && control >= 0 && control < kControlCount ? window->widget(control) : nullptr;
+}
+
+TextView* View(Control control) {
+  return control == 编辑框1 && TheMainWindow() ? TheMainWindow()->text_view() : nullptr;
+}
+
+int ClampSize(int value) { return std::clamp(value, 0, kLargestControlSize); }
+
+// The filter text is label|pattern pairs; an entry without a pattern lists every file.
+QStringList NameFilters(std::string_view filter) {
+  std::string text(filter);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  if (text.empty()) return {};
+  if (text.size() < 2 || text.compare(text.size() - 2, 2, "||") != 0) text += "||";
+  const QStringList pieces = DecodeGbk(text).split('|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
+    if (pieces[i].isEmpty()) break;
+    const QString pattern = pieces[i + 1].isEmpty() ? QStringLiteral("*") : pieces[i + 1];
+    filters << QStringLiteral("%1 (%2)").arg(pieces[i], QString(pattern).replace(';', ' '));
+  }
+  return filters;
+}
+
+}  // namespace
+
+void CreateMainWindow(std::span<const EventBinding> bindings) {
+  if (!qApp || QGuiApplication::primaryScreen() == nullptr) {
+    std::fputs("Sablorin: the main window cannot be created: no screen to show it on.\n", stderr);
+    std::exit(-1);
+  }
+  (new MainWindow(bindings))->Start();
+}
+
+void RunMessageLoop() {
+  if (!TheMainWindow()) return;
+  QApplication::exec();
+}
+
+int GetWindowWidth() {
+  return TheMainWindow() ? TheMainWindow()->OuterWidth() : kMainWindowDefinition.outer_width;
+}
+
+int GetWindowHeight() {
+  return TheMainWindow() ? TheMainWindow()->OuterHeight() : kMainWindowDefinition.outer_height;
+}
+
+void SetControlWidth(Control control, int width) {
+  if (QWidget* widget = Widget(control)) widget->resize(ClampSize(width), widget->height());
+}
+
+void SetControlHeight(Control control, int height) {
+  if (QWidget* widget = Widget(control)) widget->resize(widget->width(), ClampSize(height));
+}
+
+void SetControlDisabled(Control control, bool disabled) {
+  if (QWidget* widget = Widget(control)) widget->setEnabled(!disabled);
+}
+
+void ClearEditText(Control control) {
+  if (TextView* view = View(control)) view->Clear();
+}
+
+void AppendEditText(Control control, const std::string& text) {
+  if (TextView* view = View(control)) view->Append(text);
+}
+
+void ShowEditTextStart(Control control) {
+  if (TextView* view = View(control)) view->ShowStart();
+}
+
+void SetEditTextColour(Control control, Colour colour) {
+  if (TextView* view = View(control)) view->SetTextColour(colour);
+}
+
+void SetEditBackColour(Control control, Colour colour) {
+  if (TextView* view = View(control)) view->SetBackColour(colour);
+}
+
+void SetEditFontSize(Control control, int points) {
+  TextView* view = View(control);
+  if (!view) return;
+  points = std::max(points, 0);
+  const int dpi = view->logicalDpiY();
+  // Rounded to the nearest pixel, halves away from zero.
+  const int pixels = static_cast<int>((static_cast<int64_t>(points) * dpi * 2 + 72) / 144);
+  QFont font = view->font();
+  if (pixels > 0) {
+    font.setPixelSize(pixels);
+  } else {
+    font.setPointSizeF(QApplication::font().pointSizeF());  // 0 lets the toolkit choose
+  }
+  view->setFont(font);
+}
+
+int GetSliderPosition(Control control) {
+  const Slider* slider = TheMainWindow() ? TheMainWindow()->slider(control) : nullptr;
+  return slider ? slider->stored_position() : 0;
+}
+
+void SetLabelTextColour(Control control, Colour colour) {
+  if (control == 透明标签2 && TheMainWindow()) TheMainWindow()->title_label()->SetColour(colour);
+}
+
+bool ShowOpenDialog(Control control) {
+  MainWindow* window = TheMainWindow();
+  if (control != 通用对话框2 || !window) return false;
+  std::string& file_name = window->file_name_setting();
+  // Qt's own dialog, so that it looks and behaves the same on every desktop.
+  QFileDialog dialog(window);
+  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);  // a typed name of a missing file is returned
+  dialog.setDefaultSuffix(DecodeGbk(kOpenDialog.default_extension));
+  const QStringList filters = NameFilters(kOpenDialog.filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(std::max(kOpenDialog.filter_index, 0)));
+  }
+  if (!file_name.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(file_name)));
+  dialog.setWindowModality(Qt::WindowModal);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  file_name = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  return true;
+}
+
+std::string GetDialogFileName(Control control) {
+  MainWindow* window = TheMainWindow();
+  return control == 通用对话框2 && window ? window->file_name_setting() : std::string();
+}
+
+void SetStatusText(Control control, int panel, const std::string& text) {
+  if (control != 状态条1 || !TheMainWindow()) return;
+  if (panel < 0 || panel >= static_cast<int>(kStatusPanels.size())) return;
+  TheMainWindow()->status_bar()->SetPanelText(panel, DecodeShownText(text));
+}
+
+bool SelectControlStyle(int style) {
+  auto* control_style = dynamic_cast<ControlStyle*>(QApplication::style());
+  if (!control_style) return false;
+  const bool was_installed = control_style->flat_style() != 0;
+  control_style->SetFlatStyle(style >= 1 && style <= 3 ? style : 0);
+  for (QWidget* widget : QApplication::allWidgets()) widget->update();
+  return style >= 1 && style <= 3 ? true : was_installed;
+}
+
+void ShowWarning(const std::vector<std::string>& lines) {
+  QStringList shown;
+  for (const std::string& line : lines) shown << DecodeShownText(line);
+  QMessageBox::warning(TheMainWindow(), DecodeGbk("Sablorin"), shown.join('\n'));
+}
+
+}  // namespace sablorin
