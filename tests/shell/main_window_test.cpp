@@ -1,0 +1,170 @@
+// The main window as designed: controls, texts, geometry, focus.
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "shell/main_window_definition.h"
+#include "shell/slider.h"
+#include "shell/title_label.h"
+#include "support/qt_test_main.h"
+#include "support/temp_dir.h"
+#include "support/window_fixture.h"
+
+namespace sablorin {
+namespace {
+
+using namespace testing;
+
+QString CaptionOf(QWidget* widget) {
+  if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text();
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+  if (auto* group = qobject_cast<QGroupBox*>(widget)) return group->title();
+  if (auto* title = dynamic_cast<TitleLabel*>(widget)) return title->text();
+  return {};
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(StartWindow(dir_.path())); }
+  void TearDown() override { CloseWindow(); }
+
+  TempDir dir_;
+};
+
+TEST_F(MainWindowTest, EveryControlStandsWhereDesigned) {
+  MainWindow* window = TheMainWindow();
+  QWidget* group = ControlWidget(分组框1);
+  for (const ControlDefinition& row : kControlTable) {
+    QWidget* widget = ControlWidget(row.control);
+    const std::string name(row.name);
+    if (row.kind == ControlKind::kTimer || row.kind == ControlKind::kFileDialog) {
+      EXPECT_EQ(widget, nullptr) << name;
+      continue;
+    }
+    ASSERT_NE(widget, nullptr) << name;
+    EXPECT_EQ(widget->objectName(), QString::fromStdString(name));
+    EXPECT_EQ(widget->parentWidget(), row.parent == Parent::kGroup ? group : window) << name;
+    EXPECT_EQ(widget->isVisibleTo(window), row.visible) << name;
+    EXPECT_EQ(widget->isEnabled(), row.enabled) << name;
+    if (row.kind == ControlKind::kStatusBar || row.kind == ControlKind::kEditBox) continue;
+    EXPECT_EQ(widget->geometry(), QRect(row.left, row.top, row.width, row.height)) << name;
+  }
+  EXPECT_EQ(window->timer()->interval(), 567);
+  EXPECT_TRUE(window->timer()->isActive());
+  for (Control control : {滑块条1, 滑块条2, 滑块条3}) {
+    const Slider* slider = window->slider(control);
+    EXPECT_EQ(slider->value(), kControlTable[control].position);
+    EXPECT_EQ(slider->minimum(), 1);
+    EXPECT_EQ(slider->maximum(), kControlTable[control].maximum);
+    EXPECT_EQ(slider->pageStep(), 5);
+    EXPECT_EQ(slider->singleStep(), 1);
+    EXPECT_EQ(slider->tickPosition(), QSlider::NoTicks);
+  }
+}
+
+TEST_F(MainWindowTest, TextsAreTheDesignedBytes) {
+  const std::vector<std::pair<Control, const char*>> captions = {
+      {按钮2, "< 上一页"},   {透明标签2, "Pellidor"}, {按钮1, "选择TXT书"}, {标签3, "背景颜色："},
+      {标签2, "字体颜色："}, {标签1, "字体大小："}, {按钮3, "下一页 >"},  {分组框1, ""}};
+  for (const auto& [control, text] : captions) {
+    EXPECT_EQ(CaptionOf(ControlWidget(control)), Utf8(text));
+    EXPECT_EQ(CaptionOf(ControlWidget(control)), DecodeGbk(kControlTable[control].text));
+  }
+  EXPECT_EQ(TheMainWindow()->windowTitle(), Utf8(" Sablorin                    [Quolvenna科技出品]"));
+  const char* panels[] = {"", "行数：", "", "     Quolvenna科技公司荣誉出品", "作者：Sablorin",
+                          "网址：sablorin/sablorin"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Panel(i), Utf8(panels[i]));
+}
+
+TEST_F(MainWindowTest, FontsAreTheDesignedOnes) {
+  const QFont edit = ControlWidget(编辑框1)->font();
+  EXPECT_EQ(edit.family(), Utf8("宋体"));
+  EXPECT_EQ(edit.pixelSize(), 16);
+  EXPECT_EQ(edit.weight(), QFont::Normal);
+  const QFont title = ControlWidget(透明标签2)->font();
+  EXPECT_EQ(title.family(), Utf8("微软雅黑"));
+  EXPECT_EQ(title.pixelSize(), 37);
+  EXPECT_EQ(title.weight(), QFont::Bold);
+  // Missing faces map to installed CJK faces of the same kind, whatever the locale.
+  EXPECT_EQ(QFontInfo(edit).family(), QString("Noto Serif CJK SC"));
+  EXPECT_EQ(QFontInfo(title).family(), QString("Noto Sans CJK SC"));
+}
+
+TEST_F(MainWindowTest, StatusBarIsDockedWithItsPanels) {
+  MainWindow* window = TheMainWindow();
+  StatusBar* bar = window->status_bar();
+  EXPECT_EQ(bar->geometry().bottom(), window->height() - 1);
+  EXPECT_EQ(bar->width(), window->width());
+  int right = 0;
+  const int widths[] = {300, 44, 77, 185, 111, 151};
+  for (int i = 0; i < 6; ++i) {
+    right += widths[i];
+    EXPECT_EQ(bar->PanelRect(i).right() + 1, right);
+  }
+  window->showMaximized();
+  ASSERT_TRUE(WaitFor([&] { return window->isMaximized() && bar->width() == window->width(); }));
+  EXPECT_EQ(bar->geometry().bottom(), window->height() - 1);
+}
+
+TEST_F(MainWindowTest, WindowIsCentredAtItsDesignSize) {
+  EXPECT_EQ(GetWindowWidth(), 877);
+  EXPECT_EQ(GetWindowHeight(), 654);
+  EXPECT_EQ(TheMainWindow()->frameGeometry().topLeft(),
+            QPoint((1280 - 877) / 2, (1024 - 654) / 2));
+  EXPECT_EQ(TheMainWindow()->windowIcon().availableSizes().size(), 4);  // 16, 32, 48, 128
+}
+
+TEST_F(MainWindowTest, TextViewFollowsTheWindowSize) {
+  MainWindow* window = TheMainWindow();
+  QWidget* view = ControlWidget(编辑框1);
+  const QRect design(0, 46, 874, 557);
+  EXPECT_EQ(view->geometry(), design);
+  window->showMaximized();
+  ASSERT_TRUE(WaitFor([&] { return window->isMaximized() && GetWindowWidth() > 877; }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return view->size() == QSize(GetWindowWidth() - 3, GetWindowHeight() - 97); }));
+  EXPECT_GT(GetWindowWidth(), 877);
+  EXPECT_EQ(view->pos(), QPoint(0, 46));
+  window->showNormal();
+  ASSERT_TRUE(WaitFor([&] { return view->geometry() == design; }));
+  window->showMinimized();
+  ASSERT_TRUE(WaitFor([&] { return view->height() == 0; }));
+  window->showNormal();
+  ASSERT_TRUE(WaitFor([&] { return view->geometry() == design; }));
+  window->move(10, 10);  // moving does not resize
+  QTest::qWait(20);
+  EXPECT_EQ(view->geometry(), design);
+}
+
+TEST_F(MainWindowTest, TabSkipsDisabledControls) {
+  ASSERT_TRUE(WaitFor([] { return QApplication::focusWidget() == ControlWidget(编辑框1); }));
+  for (Control next : {滑块条2, 滑块条1, 滑块条3, 按钮1, 编辑框1}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ControlWidget(next));
+  }
+  SetControlDisabled(按钮3, false);
+  SetControlDisabled(按钮2, false);
+  for (Control next : {按钮3, 滑块条2, 滑块条1, 滑块条3, 按钮1, 按钮2, 编辑框1}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), ControlWidget(next));
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+  EXPECT_EQ(QApplication::focusWidget(), ControlWidget(按钮2));
+}
+
+TEST_F(MainWindowTest, KeysTypeIntoTheViewButEscAndF1DoNothing) {
+  QWidget* view = ControlWidget(编辑框1);
+  view->setFocus();
+  QTest::keyClicks(view, "ab");
+  QTest::keyClick(view, Qt::Key_Return);
+  QTest::keyClicks(view, "c");
+  EXPECT_EQ(ViewText(), QString("ab\nc"));
+  QTest::keyClick(view, Qt::Key_Escape);
+  QTest::keyClick(TheMainWindow(), Qt::Key_F1);
+  EXPECT_TRUE(TheMainWindow()->isVisible());
+}
+
+}  // namespace
+}  // namespace sablorin
+
+int main(int argc, char** argv) { return sablorin::testing::RunWindowTests(argc, argv); }

@@ -1,0 +1,42 @@
+#include "shell/shown_text.h"
+
+#include <gtest/gtest.h>
+
+namespace sablorin {
+namespace {
+
+TEST(ShownText, GbkDecodesLikeCodePage936) {
+  EXPECT_EQ(DecodeGbk("\xCA\xD7\xD2\xB3"), QString::fromUtf8("首页"));
+  EXPECT_EQ(DecodeGbk("\x80"), QString::fromUtf8("€"));
+  EXPECT_EQ(DecodeGbk("abc"), QString("abc"));
+}
+
+TEST(ShownText, ATrailingLeadByteIsNotCarriedIntoTheNextText) {
+  DecodeGbk("ab\xB0");
+  EXPECT_EQ(DecodeGbk("\xA1"), DecodeGbk(std::string_view("\xA1")));
+  EXPECT_NE(DecodeGbk("\xA1"), QString::fromUtf8("啊"));
+}
+
+TEST(ShownText, ValidUtf8WithHighBytesIsShownAsUtf8) {
+  EXPECT_TRUE(IsUtf8WithHighBytes("\xE4\xB9\xA6"));
+  EXPECT_FALSE(IsUtf8WithHighBytes("plain"));
+  for (const char* bad : {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                          "\xE4\xB9", "\xB0\xA1"}) {
+    EXPECT_FALSE(IsUtf8WithHighBytes(bad)) << bad;
+  }
+  EXPECT_EQ(DecodeShownText("\xE4\xB9\xA6"), QString::fromUtf8("书"));
+  EXPECT_EQ(DecodeShownText("\xCA\xE9"), QString::fromUtf8("书"));
+}
+
+TEST(ContentDecoder, FirstHighByteTextDecidesUntilReset) {
+  ContentDecoder decoder;
+  EXPECT_EQ(decoder.Decode("ascii"), QString("ascii"));
+  EXPECT_EQ(decoder.Decode("\xE4\xB9\xA6"), QString::fromUtf8("书"));
+  EXPECT_EQ(decoder.Decode("\xC3\xA9"), QString::fromUtf8("é"));
+  decoder.Reset();
+  EXPECT_EQ(decoder.Decode("\xCA\xE9"), QString::fromUtf8("书"));
+  EXPECT_EQ(decoder.Decode("\xC3\xA9"), QString::fromUtf8("茅"));
+}
+
+}  // namespace
+}  // namespace sablorin

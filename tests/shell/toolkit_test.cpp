@@ -1,0 +1,265 @@
+// The operations every handler uses, on the real window.
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <vector>
+
+#include "shell/slider.h"
+#include "shell/title_label.h"
+#include "support/qt_test_main.h"
+#include "support/temp_dir.h"
+#include "support/window_fixture.h"
+
+namespace sablorin {
+namespace {
+
+using namespace testing;
+
+std::vector<int> g_reported;  // positions the slider handler saw
+void RecordTextColourSlider() { g_reported.push_back(GetSliderPosition(滑块条1)); }
+
+constexpr EventBinding kSliderBinding[] = {
+    {滑块条1, Event::kPositionChanged, RecordTextColourSlider}};
+
+QPoint HandleCentre(Slider* slider) {
+  QStyleOptionSlider option;
+  option.initFrom(slider);
+  option.orientation = slider->orientation();
+  option.minimum = slider->minimum();
+  option.maximum = slider->maximum();
+  option.sliderPosition = slider->sliderPosition();
+  option.sliderValue = slider->value();
+  option.singleStep = slider->singleStep();
+  option.pageStep = slider->pageStep();
+  option.subControls = QStyle::SC_All;
+  return slider->style()
+      ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
+      .center();
+}
+
+void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+bool HasPixel(const QImage& image, QColor colour) {
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixelColor(x, y).rgb() == colour.rgb()) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+class ToolkitTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CloseWindow(); }
+
+  TempDir dir_;};
+
+TEST_F(ToolkitTest, SliderReportsEachUserStep) {
+  ASSERT_TRUE(StartWindow(dir_.path(), kSliderBinding));
+  auto* slider = TheMainWindow()->slider(滑块条1);
+  slider->setFocus();
+  g_reported.clear();
+  QTest::keyClick(slider, Qt::Key_Right);
+  ASSERT_EQ(g_reported, std::vector<int>({2}));
+  QTest::keyClick(slider, Qt::Key_PageUp);
+  QTest::keyClick(slider, Qt::Key_End);
+  QTest::keyClick(slider, Qt::Key_End);  // at the end already: reported all the same
+  QTest::keyClick(slider, Qt::Key_Home);
+  QTest::keyClick(slider, Qt::Key_Left);  // stays at the minimum
+  ASSERT_EQ(g_reported, std::vector<int>({2, 7, 32, 32, 1, 1}));
+
+  // A click on the track right of the thumb is one page step, not a jump to the click.
+  g_reported.clear();
+  const QPoint track(slider->width() - 4, slider->height() / 2);
+  QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, track);
+  ASSERT_EQ(g_reported, std::vector<int>({6}));
+  ASSERT_EQ(GetSliderPosition(滑块条1), 6);
+
+  // Setting the position from the program reports nothing.
+  g_reported.clear();
+  slider->setValue(10);
+  ASSERT_TRUE(g_reported.empty());
+  ASSERT_EQ(GetSliderPosition(滑块条1), 6);
+}
+
+TEST_F(ToolkitTest, SliderDragReportsEveryPositionAndOnceMoreAtRelease) {
+  ASSERT_TRUE(StartWindow(dir_.path(), kSliderBinding));
+  auto* slider = TheMainWindow()->slider(滑块条1);
+  slider->setValue(5);
+  g_reported.clear();
+  const QPoint start = HandleCentre(slider);
+  slider->setValue(8);
+  const QPoint end = HandleCentre(slider);
+  slider->setValue(5);
+  SendMouse(slider, QEvent::MouseButtonPress, start, Qt::LeftButton);
+  for (int x = start.x() + 1; x <= end.x(); ++x) {
+    SendMouse(slider, QEvent::MouseMove, QPoint(x, start.y()), Qt::LeftButton);
+  }
+  SendMouse(slider, QEvent::MouseButtonRelease, QPoint(end.x(), start.y()), Qt::NoButton);
+  ASSERT_EQ(g_reported, std::vector<int>({6, 7, 8, 8}));
+  ASSERT_EQ(GetSliderPosition(滑块条1), 8);
+}
+
+TEST_F(ToolkitTest, AppendGoesToTheEndWhereverTheCaretIs) {
+  ASSERT_TRUE(StartWindow(dir_.path()));
+  auto* view = TheMainWindow()->text_view();
+  for (const char* text : {"a\r\n", "b\r\n", "c\r\n"}) AppendEditText(编辑框1, text);
+  ASSERT_EQ(ViewText(), QString("a\nb\nc\n"));
+  QTextCursor selection = view->textCursor();
+  selection.setPosition(1);
+  selection.setPosition(3, QTextCursor::KeepAnchor);  // the user selects "\nb"
+  view->setTextCursor(selection);
+  AppendEditText(编辑框1, "d");
+  ASSERT_EQ(ViewText(), QString("a\nb\nc\nd"));
+  ASSERT_TRUE(!view->textCursor().hasSelection());
+  ASSERT_EQ(view->textCursor().position(), ViewText().size());
+  view->undo();  // the program's insertions cannot be undone
+  ASSERT_EQ(ViewText(), QString("a\nb\nc\nd"));
+}
+
+TEST_F(ToolkitTest, AppendKeepsTheEndInViewAndClearEmpties) {
+  ASSERT_TRUE(StartWindow(dir_.path()));
+  auto* view = TheMainWindow()->text_view();
+  for (int i = 0; i < 300; ++i) AppendEditText(编辑框1, "line\r\n");
+  ViewText();
+  QTest::qWait(10);
+  EXPECT_GT(view->verticalScrollBar()->value(), 0);
+  EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect()));
+  ClearEditText(编辑框1);
+  ASSERT_EQ(ViewText(), QString());
+}
+
+TEST_F(ToolkitTest, SizesAreClamped) {
+  ASSERT_TRUE(StartWindow(dir_.path()));
+  SetControlHeight(编辑框1, -40);
+  ASSERT_EQ(ControlWidget(编辑框1)->height(), 0);
+  SetControlHeight(编辑框1, 40000);
+  ASSERT_EQ(ControlWidget(编辑框1)->height(), 32627);
+  SetControlWidth(编辑框1, 123);
+  ASSERT_EQ(ControlWidget(编辑框1)->size(), QSize(123, 32627));
+  ASSERT_EQ(ControlWidget(编辑框1)->pos(), QPoint(0, 46));
+}
+
+TEST_F(ToolkitTest, FontSizeFollowsTheScreenDpi) {
+  ASSERT_TRUE(StartWindow(dir_.path()));
+  QWidget* view = ControlWidget(编辑框1);
+  ASSERT_EQ(view->logicalDpiY(), 96);
+  const std::pair<int, int> sizes[] = {{12, 16}, {72, 96}, {1, 1}, {2, 3}, {9, 12}};
+  for (const auto& [points, pixels] : sizes) {
+    SetEditFontSize(编辑框1, points);
+    ASSERT_EQ(view->font().pixelSize(), pixels);
+    ASSERT_EQ(view->font().family(), Utf8("宋体"));
+  }
+  SetEditFontSize(编辑框1, -5);  // counts as 0: the toolkit's own size
+  ASSERT_EQ(view->font().pointSizeF(), QApplication::font().pointSizeF());
+}
+
+TEST_F(ToolkitTest, ColoursStayAcrossAClear) {
+  ASSERT_TRUE(StartWindow(dir_.path()));
+  auto* view = TheMainWindow()->text_view();
+  SetEditTextColour(编辑框1, 0x000000FF);
+  SetEditBackColour(编辑框1, 0x00606060);
+  ClearEditText(编辑框1);
+  AppendEditText(编辑框1, "x");
+  ViewText();
+  ASSERT_EQ(view->palette().color(QPalette::Text), QColor(255, 0, 0));
+  ASSERT_EQ(view->palette().color(QPalette::Base), QColor(0x60, 0x60, 0x60));
+}
+
+TEST_F(ToolkitTest, DialogKeepsItsNameOnCancelAndReturnsTypedNames) {
+  ASSERT_TRUE(StartWindow(dir_.path()));
+  CancelNextDialog();
+  ASSERT_TRUE(!ShowOpenDialog(通用对话框2));
+  ASSERT_EQ(GetDialogFileName(通用对话框2), std::string());
+
+  ChooseInNextDialog(QString::fromStdString(dir_.File("newbook")));
+  ASSERT_TRUE(ShowOpenDialog(通用对话框2));
+  ASSERT_EQ(GetDialogFileName(通用对话框2), dir_.File("newbook.txt"));
+
+  QString offered;
+  QStringList filters;
+  AnswerNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+    offered = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+    filters = dialog->nameFilters();
+    dialog->reject();
+  });
+  ASSERT_TRUE(!ShowOpenDialog(通用对话框2));
+  ASSERT_EQ(offered, QString("newbook.txt"));
+  ASSERT_EQ(filters, QStringList("*.txt (*)"));  // labelled "*.txt", listing every file
+  ASSERT_EQ(GetDialogFileName(通用对话框2), dir_.File("newbook.txt"));
+
+  ChooseInNextDialog(QString::fromStdString(dir_.File("")) + Utf8("读书.txt"));
+  ASSERT_TRUE(ShowOpenDialog(通用对话框2));
+  ASSERT_EQ(GetDialogFileName(通用对话框2), dir_.File("读书.txt"));
+}
+
+TEST_F(ToolkitTest, FlatStyleReachesTheFileDialog) {
+  ASSERT_TRUE(StartWindow(dir_.path()));  // the created handler selects style 3
+  const QColor outline(0x00, 0x3C, 0x74);
+  ASSERT_TRUE(HasPixel(ControlWidget(按钮1)->grab().toImage(), outline));
+  bool dialog_button_flat = false;
+  AnswerNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    dialog_button_flat = HasPixel(box->button(QDialogButtonBox::Cancel)->grab().toImage(), outline);
+    dialog->reject();
+  });
+  ShowOpenDialog(通用对话框2);
+  ASSERT_TRUE(dialog_button_flat);
+  SelectControlStyle(0);
+  ASSERT_TRUE(!HasPixel(ControlWidget(按钮1)->grab().toImage(), outline));
+}
+
+TEST_F(ToolkitTest, StatusTextIgnoresPanelsOutsideTheBar) {
+  ASSERT_TRUE(StartWindow(dir_.path()));
+  QStringList before;
+  for (int i = 0; i < 6; ++i) before << Panel(i);
+  SetStatusText(状态条1, 6, "x");
+  SetStatusText(状态条1, -1, "x");
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(Panel(i), before[i]);
+  SetStatusText(状态条1, 0, "left");
+  ASSERT_EQ(Panel(0), QString("left"));
+}
+
+TEST_F(ToolkitTest, GbkAndUtf8TextsShowRight) {
+  ASSERT_TRUE(StartWindow(dir_.path()));
+  SetStatusText(状态条1, 0, "/home/\xE8\xAF\xBB\xE8\x80\x85/\xE4\xB9\xA6.txt");  // UTF-8
+  ASSERT_EQ(Panel(0), Utf8("/home/读者/书.txt"));
+  SetStatusText(状态条1, 0, "D:\\\xD6\xD0\xCE\xC4.txt");  // GBK
+  ASSERT_EQ(Panel(0), Utf8("D:\\中文.txt"));
+
+  // The first text with high bytes decides for the page: GBK here, so a later line
+  // that happens to be valid UTF-8 is still read as GBK.
+  AppendEditText(编辑框1, "\xB0\xA1\x80\r\n");
+  AppendEditText(编辑框1, "\xC3\xA9\r\n");
+  ASSERT_EQ(ViewText(), Utf8("啊€\n茅\n"));
+  ClearEditText(编辑框1);
+  AppendEditText(编辑框1, "plain\r\n");
+  AppendEditText(编辑框1, "\xC3\xA9t\xC3\xA9\r\n");
+  AppendEditText(编辑框1, "a\rb\nc\r\n");  // lone CR and LF break lines too
+  ASSERT_EQ(ViewText(), Utf8("plain\nété\na\nb\nc\n"));
+}
+
+TEST_F(ToolkitTest, TitleLabelDrawsShadowThenText) {
+  ASSERT_TRUE(StartWindow(dir_.path()));
+  SetLabelTextColour(透明标签2, 0x000000FF);
+  TitleLabel* title = TheMainWindow()->title_label();
+  ASSERT_EQ(title->colour(), 0x000000FFu);
+  QImage image(title->size(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  title->render(&image, {}, {}, QWidget::DrawChildren);
+  ASSERT_TRUE(HasPixel(image, QColor(255, 0, 0)));
+  ASSERT_TRUE(HasPixel(image, QColor(0, 0, 0)));
+  ASSERT_EQ(image.pixelColor(0, 0), QColor(Qt::white));  // no background of its own
+}
+
+}  // namespace sablorin
+
+int main(int argc, char** argv) { return sablorin::testing::RunWindowTests(argc, argv); }
+

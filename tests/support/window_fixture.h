@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "appearance/title_cycle.h"
+#include "reader/book_file.h"
+#include "reader/page_navigation.h"
+#include "reader/settings.h"
+#include "shell/main_window.h"
+#include "shell/shown_text.h"
+#include "shell/start_up.h"
+#include "shell/status_bar.h"
+#include "shell/text_view.h"
+#include "shell/toolkit.h"
+
+namespace sablorin::testing {
+
+/** The state of a freshly started process: no book, globals at 0. */
+inline void ResetProcessState() {
+  if (BookHandle != 0) CloseBook(BookHandle);
+  BookHandle = LinesRead = LastPosition = NextClickCount = TitleColourStep = 0;
+}
+
+/** Starts the program's window as a new run in `directory` would, and waits until shown. */
+inline MainWindow* StartWindow(const std::string& directory,
+                               std::span<const EventBinding> bindings = ProgramEventBindings()) {
+  ResetProcessState();
+  SetProgramDirectoryForTesting(directory);
+  CreateMainWindow(bindings);
+  MainWindow* window = TheMainWindow();
+  if (window && !QTest::qWaitForWindowExposed(window)) return nullptr;
+  QApplication::setActiveWindow(window);
+  return window;
+}
+
+/** Closes the window and lets it be deleted, as at the end of a run. */
+inline void CloseWindow() {
+  if (MainWindow* window = TheMainWindow()) {
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+/** Runs `answer` on the next modal dialog of type T as soon as it is up. */
+template <typename T>
+void AnswerNextDialog(std::function<void(T*)> answer) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [answer, poll] {
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      answer(dialog);
+      *poll = nullptr;  // break the cycle
+    } else {
+      QTimer::singleShot(10, *poll);
+    }
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+/** Browses to the folder of `path`, types its name into the name box and confirms. */
+inline void TypeIntoFileDialog(QFileDialog* dialog, const QString& path) {
+  const QFileInfo info(path);
+  dialog->setDirectory(info.absolutePath());
+  QTest::qWait(20);
+  auto* box = dialog->findChild<QLineEdit*>("fileNameEdit");
+  box->setFocus();
+  box->selectAll();
+  const QString name = info.fileName();
+  bool ascii = true;
+  for (QChar c : name) ascii = ascii && c.unicode() < 0x80;
+  if (ascii) {
+    QTest::keyClicks(box, name);
+  } else {
+    box->setText(name);  // keyClicks types ASCII only
+  }
+  // The name box offers completions in a popup; close it before confirming.
+  QTest::qWait(20);
+  if (box->completer() && box->completer()->popup()) box->completer()->popup()->hide();
+  auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+  QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+}
+
+/** The next file dialog gets `path` typed in and confirmed. */
+inline void ChooseInNextDialog(const QString& path) {
+  AnswerNextDialog<QFileDialog>([path](QFileDialog* d) { TypeIntoFileDialog(d, path); });
+}
+
+inline void CancelNextDialog() {
+  AnswerNextDialog<QFileDialog>([](QFileDialog* d) { d->reject(); });
+}
+
+inline QString ViewText() {
+  TheMainWindow()->text_view()->FlushAppends();
+  return TheMainWindow()->text_view()->toPlainText();
+}
+
+inline QString Panel(int panel) { return TheMainWindow()->status_bar()->PanelText(panel); }
+
+inline QWidget* ControlWidget(Control control) { return TheMainWindow()->widget(control); }
+
+inline void Click(Control control) {
+  QTest::mouseClick(ControlWidget(control), Qt::LeftButton);
+}
+
+inline QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace sablorin::testing
