@@ -1,20 +1,28 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-// Page navigation: the handlers of the three buttons and the page loader they share.
+// Page navigation: the handlers of the three buttons and the page loader they share. The
+// settings hold the book's path ("suming"), the start of the page on display ("num") and
+// the start of the page before it ("fanye", or "首页" for the first page).
 namespace sablorin {
 
 /** Line reads per page. */
 inline constexpr int32_t kPageLineCount = 600;
 
-inline int32_t BookHandle = 0;    // the book opened last; 0 for none
+inline int32_t BookHandle = 0;    // the book on display; 0 before one was opened
 inline int32_t LinesRead = 0;     // reads done by the page load under way
 inline int32_t LastPosition = 0;  // the offset just past the page on display
-inline int32_t NextClickCount = 0;
 
 void ChooseBookClicked();
 void NextPageClicked();
 void PreviousPageClicked();
+
+/** Reads a page from BookHandle into the text view and shows it from its first line. */
+void LoadPage();
+
+/** The low 32 bits of the text's leading number, as a signed offset; 0 without one. */
+int32_t StoredOffset(const std::string& text);
 
 }  // namespace sablorin

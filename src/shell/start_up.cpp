@@ -78,7 +78,6 @@ int StartRoutine() {
 void WindowCreated() {
   TitleColourStep = 0;
   LinesRead = 0;
-  NextClickCount = 0;
   SelectControlStyle(3);
   SetStatusText(状态条1, 2, ReadSetting("num", "1", ""));
 }

@@ -36,13 +36,11 @@ TEST_F(StartUpTest, CreatedResetsTheGlobals) {
   TempDir dir;
   TitleColourStep = 9;
   LinesRead = 3;
-  NextClickCount = 1;
   LastPosition = 77;
   SetProgramDirectoryForTesting(dir.path());
   CreateMainWindow(ProgramEventBindings());
   ASSERT_EQ(TitleColourStep, 0);
   ASSERT_EQ(LinesRead, 0);
-  ASSERT_EQ(NextClickCount, 0);
   ASSERT_EQ(LastPosition, 77);  // not the created handler's to reset
 }
 

@@ -32,7 +32,7 @@ namespace sablorin::testing {
 /** The state of a freshly started process: no book, globals at 0. */
 inline void ResetProcessState() {
   if (BookHandle != 0) CloseBook(BookHandle);
-  BookHandle = LinesRead = LastPosition = NextClickCount = TitleColourStep = 0;
+  BookHandle = LinesRead = LastPosition = TitleColourStep = 0;
 }
 
 /** Starts the program's window as a new run in `directory` would, and waits until shown. */

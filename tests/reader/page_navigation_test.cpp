@@ -1,0 +1,286 @@
+// Reading through the real window: choose a book, page forward and back, resume later.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QMessageBox>
+#include <QScrollBar>
+#include <cstdio>
+
+#include "support/qt_test_main.h"
+#include "support/temp_dir.h"
+#include "support/window_fixture.h"
+
+namespace sablorin {
+namespace {
+
+using namespace testing;
+
+constexpr char kMark[] = "\xCA\xD7\xD2\xB3";  // 首页
+
+// A book of numbered lines "L0001" .. with CR LF: 7 bytes a line, 4200 bytes a page.
+std::string NumberedBook(int lines) {
+  std::string book;
+  char line[16];
+  for (int i = 1; i <= lines; ++i) {
+    std::snprintf(line, sizeof(line), "L%04d\r\n", i);
+    book += line;
+  }
+  return book;
+}
+
+// What the view shows for a page that starts at line `first` of a numbered book.
+QString NumberedPage(int first, int book_lines) {
+  QString page;
+  for (int i = first; i < first + kPageLineCount; ++i) {
+    page += i <= book_lines ? QString::asprintf("L%04d\n", i) : QString("\n");
+  }
+  return page;
+}
+
+QString PageOf(const QString& text_lines, int lines_in_text) {
+  return text_lines + QString(kPageLineCount - lines_in_text, '\n');
+}
+
+std::string Ini(const std::string& suming, const std::string& fanye, const std::string& num) {
+  return "[suming]\r\n1=" + suming + "\r\n[fanye]\r\n1=" + fanye + "\r\n[num]\r\n1=" + num +
+         "\r\n";
+}
+
+class PageNavigationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    book_a_ = dir_.Write("a.txt", NumberedBook(1500));
+    book_b_ = dir_.Write("b.txt", NumberedBook(700));
+    ASSERT_TRUE(StartWindow(dir_.path()));
+  }
+  void TearDown() override { CloseWindow(); }
+
+  void Choose(const std::string& path) {
+    ChooseInNextDialog(QString::fromStdString(path));
+    Click(按钮1);
+  }
+  std::string SettingsBytes() { return ReadBytes(dir_.File("setup.ini")); }
+  bool Enabled(Control control) { return ControlWidget(control)->isEnabled(); }
+  void Restart() {
+    CloseWindow();
+    ASSERT_TRUE(StartWindow(dir_.path()));
+  }
+
+  TempDir dir_;
+  std::string book_a_;
+  std::string book_b_;
+};
+
+TEST_F(PageNavigationTest, ReadsForwardAndBackKeepingItsPlaceInTheSettings) {
+  Choose(book_a_);
+  EXPECT_EQ(ViewText(), NumberedPage(1, 1500));
+  EXPECT_EQ(Panel(0), QString::fromStdString(book_a_));
+  EXPECT_EQ(Panel(2), QString("4200"));
+  EXPECT_TRUE(Enabled(按钮3));
+  EXPECT_FALSE(Enabled(按钮2));
+  EXPECT_EQ(SettingsBytes(), Ini(book_a_, kMark, "0"));
+
+  Click(按钮3);
+  EXPECT_EQ(ViewText(), NumberedPage(601, 1500));
+  EXPECT_EQ(Panel(2), QString("8400"));
+  EXPECT_TRUE(Enabled(按钮2));
+  EXPECT_EQ(SettingsBytes(), Ini(book_a_, "0", "4200"));
+
+  Click(按钮3);  // the last page: 300 lines, then empty reads
+  EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
+  EXPECT_EQ(Panel(2), QString("10500"));
+  EXPECT_EQ(SettingsBytes(), Ini(book_a_, "4200", "8400"));
+
+  Click(按钮3);  // past the end: empty lines, the offset stays at the size
+  EXPECT_EQ(ViewText(), QString(kPageLineCount, '\n'));
+  EXPECT_EQ(Panel(2), QString("10500"));
+  EXPECT_EQ(SettingsBytes(), Ini(book_a_, "8400", "10500"));
+
+  Click(按钮2);
+  EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
+  EXPECT_EQ(Panel(2), QString("10500"));  // the back button leaves the panel alone
+  EXPECT_EQ(SettingsBytes(), Ini(book_a_, "8400", "8400"));
+  Click(按钮2);  // again: the same page
+  EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
+  Click(按钮3);  // and on from there
+  EXPECT_EQ(ViewText(), QString(kPageLineCount, '\n'));
+}
+
+TEST_F(PageNavigationTest, BackShowsThePageBeforeTheOneOnDisplay) {
+  const std::string book = dir_.Write("long.txt", NumberedBook(3000));
+  for (int clicks = 0; clicks <= 3; ++clicks) {
+    Choose(book_b_);  // a book chosen before, so that the back button is enabled
+    Click(按钮3);
+    Choose(book);
+    for (int i = 0; i < clicks; ++i) Click(按钮3);
+    Click(按钮2);
+    const int page = clicks == 0 ? 1 : clicks;
+    EXPECT_EQ(ViewText(), NumberedPage(1 + 600 * (page - 1), 3000)) << clicks << " clicks";
+    EXPECT_EQ(ReadSetting("num", "1", ""), std::to_string(4200 * (page - 1))) << clicks;
+    Restart();
+  }
+}
+
+TEST_F(PageNavigationTest, ALaterRunResumesTheBookAndStartsAnotherFromItsStart) {
+  Choose(book_a_);
+  Click(按钮3);
+  Click(按钮3);
+  Restart();
+  EXPECT_EQ(Panel(2), QString("8400"));
+  Choose(book_a_);
+  EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
+  EXPECT_EQ(Panel(2), QString("10500"));
+  EXPECT_EQ(SettingsBytes(), Ini(book_a_, "8400", "8400"));
+  Click(按钮3);
+  Click(按钮2);
+  EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
+
+  Restart();
+  Choose(book_b_);
+  EXPECT_EQ(ViewText(), NumberedPage(1, 700));
+  EXPECT_EQ(SettingsBytes(), Ini(book_b_, kMark, "0"));
+  Restart();
+  Choose(book_b_);  // resumes at 0, not at the other book's offset
+  EXPECT_EQ(ViewText(), NumberedPage(1, 700));
+}
+
+TEST_F(PageNavigationTest, BackToTheFirstPageKeepsTheFirstByteOnResume) {
+  const std::string book = dir_.Write("gbk.txt", "\xB5\xDA\xD2\xBB\xD5\xC2\r\nx\r\n");  // 第一章
+  Choose(book_b_);
+  Click(按钮3);
+  Choose(book);
+  Click(按钮2);  // the mark is the first page
+  EXPECT_EQ(ReadSetting("num", "1", ""), "0");
+  Restart();
+  Choose(book);
+  EXPECT_EQ(ViewText(), PageOf(QString::fromUtf8("第一章\nx\n"), 2));
+}
+
+TEST_F(PageNavigationTest, CancelChangesNothing) {
+  CancelNextDialog();
+  Click(按钮1);
+  EXPECT_EQ(Panel(2), QString());
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir_.File("setup.ini"))));
+
+  Choose(book_a_);
+  Click(按钮3);
+  const QString view = ViewText();
+  const std::string settings = SettingsBytes();
+  CancelNextDialog();
+  Click(按钮1);
+  EXPECT_EQ(ViewText(), view);
+  EXPECT_EQ(Panel(0), QString::fromStdString(book_a_));
+  EXPECT_EQ(Panel(2), QString("8400"));
+  EXPECT_EQ(SettingsBytes(), settings);
+}
+
+TEST_F(PageNavigationTest, ABookThatCannotBeOpenedIsReportedAndChangesNothing) {
+  const std::string fifo = dir_.File("pipe.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  Choose(book_a_);
+  Click(按钮3);
+  const QString view = ViewText();
+  const std::string settings = SettingsBytes();
+  const std::pair<std::string, const char*> cases[] = {
+      {dir_.File("gone.txt"), "文件不存在"}, {fifo, "这不是普通文件"}};
+  for (const auto& [path, reason] : cases) {
+    QString warning;
+    AnswerNextDialog<QMessageBox>([&](QMessageBox* box) {
+      warning = box->text();
+      box->accept();
+    });
+    Choose(path);
+    EXPECT_TRUE(warning.contains(Utf8("无法打开这本书")));
+    EXPECT_TRUE(warning.contains(QString::fromStdString(path)));
+    EXPECT_TRUE(warning.contains(Utf8(reason))) << warning.toStdString();
+    EXPECT_EQ(ViewText(), view);
+    EXPECT_EQ(Panel(0), QString::fromStdString(book_a_));
+    EXPECT_EQ(Panel(2), QString("8400"));
+    EXPECT_EQ(SettingsBytes(), settings);
+  }
+  Click(按钮3);  // the book on display is still open and reads on
+  EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
+}
+
+TEST_F(PageNavigationTest, ANewBookReplacesTheViewAndTheOldBook) {
+  Choose(book_a_);
+  const int32_t first = BookHandle;
+  Click(按钮3);
+  Choose(book_b_);
+  EXPECT_EQ(ViewText(), NumberedPage(1, 700));
+  EXPECT_EQ(GetPosition(first), -1);  // closed
+  EXPECT_EQ(SettingsBytes(), Ini(book_b_, kMark, "0"));
+}
+
+TEST_F(PageNavigationTest, APageIsShownFromItsFirstLine) {
+  Choose(book_a_);
+  Click(按钮3);
+  auto* view = TheMainWindow()->text_view();
+  QTest::qWait(10);
+  EXPECT_EQ(view->textCursor().position(), 0);
+  EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(PageNavigationTest, OnlyPathsWithLowerCaseTxtAreTaken) {
+  const std::string upper = dir_.Write("NOVEL.TXT", "x\n");
+  Choose(upper);
+  EXPECT_FALSE(Enabled(按钮3));
+  EXPECT_EQ(ViewText(), QString());
+  EXPECT_EQ(Panel(2), QString("0"));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir_.File("setup.ini"))));
+
+  ASSERT_EQ(::mkdir(dir_.File("txt").c_str(), 0755), 0);
+  const std::string log = dir_.Write("txt/notes.log", "note\n");
+  Choose(log);
+  EXPECT_EQ(ViewText(), PageOf("note\n", 1));
+}
+
+TEST_F(PageNavigationTest, AReadOnlyBookIsRead) {
+  ASSERT_EQ(::chmod(book_b_.c_str(), 0444), 0);
+  Choose(book_b_);
+  EXPECT_EQ(ViewText(), NumberedPage(1, 700));
+}
+
+TEST_F(PageNavigationTest, UnwritableSettingsStillPageButResumeNothing) {
+  SetProgramDirectoryForTesting("/proc");  // no setup.ini can be written there
+  Choose(book_a_);
+  Click(按钮3);
+  EXPECT_EQ(ViewText(), NumberedPage(601, 1500));
+  Click(按钮2);  // no mark stored: back to the start of the book
+  EXPECT_EQ(ViewText(), NumberedPage(1, 1500));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  CloseWindow();
+  ASSERT_TRUE(StartWindow("/proc"));
+  Choose(book_a_);
+  EXPECT_EQ(ViewText(), NumberedPage(1, 1500));
+}
+
+struct BookCase {
+  const char* name;
+  std::string bytes;
+  QString first_lines;
+  int lines;
+  const char* offset;
+};
+
+TEST_F(PageNavigationTest, BooksOfEveryShapeShowAsTheyRead) {
+  const BookCase cases[] = {
+      {"short.txt", "a\r\nb\r\n", "a\nb\n", 2, "6"},
+      {"nul.txt", std::string("ab\0cd\n", 6), "ab\n", 1, "2"},
+      {"cr.txt", "a\rb\rc\r", "a\nb\nc\n", 1, "6"},
+      {"lf.txt", "a\nb\n", "a\nb\n", 2, "4"},
+      {"piece.txt", std::string(511, 'x') + "\xB0\xA1\r\nz\r\n",
+       QString(511, 'x') + Utf8("啊\nz\n"), 2, "518"},
+  };
+  for (const BookCase& book : cases) {
+    Choose(dir_.Write(book.name, book.bytes));
+    EXPECT_EQ(ViewText(), PageOf(book.first_lines, book.lines)) << book.name;
+    EXPECT_EQ(Panel(2), QString(book.offset)) << book.name;
+  }
+  Click(按钮3);  // past a NUL or the end: empty pages
+}
+
+}  // namespace
+}  // namespace sablorin
+
+int main(int argc, char** argv) { return sablorin::testing::RunWindowTests(argc, argv); }
