@@ -1,0 +1,82 @@
+// A next-page click, from the click to the page painted, on a 1 MB book and near the end
+// of a 2 GB book (sparse, with text at the end): the cost must not grow with the book.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "book_maker.h"
+#include "reader/book_file.h"
+#include "reader/page_navigation.h"
+#include "reader/settings.h"
+#include "shell/main_window.h"
+#include "shell/start_up.h"
+#include "shell/text_view.h"
+#include "shell/toolkit.h"
+
+namespace {
+
+using namespace sablorin;
+
+// Text lines from `offset` on, enough for several pages.
+std::string MakeBookAt(const std::string& path, int64_t offset, int64_t text_bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::mt19937 random(11);
+  std::string text;
+  while (static_cast<int64_t>(text.size()) < text_bytes) text += bench::MakeGbkLine(random);
+  if (::pwrite(fd, text.data(), text.size(), offset) != static_cast<ssize_t>(text.size())) {
+    std::perror("pwrite");
+  }
+  ::close(fd);
+  return path;
+}
+
+double MedianClickMilliseconds(const std::string& book, int32_t page_start) {
+  CloseBook(BookHandle);
+  BookHandle = OpenBook(book);
+  TheMainWindow()->file_name_setting() = book;
+  std::vector<double> times;
+  for (int i = 0; i < 31; ++i) {
+    SeekTo(BookHandle, 1, page_start);
+    LastPosition = page_start;
+    QElapsedTimer timer;
+    timer.start();
+    TheMainWindow()->Raise(按钮3, Event::kClicked);  // the handler, then the page shown
+    TheMainWindow()->text_view()->viewport()->repaint();
+    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  InitialiseToolkit();
+  char settings_dir[] = "/tmp/sablorin-bench-XXXXXX";
+  SetProgramDirectoryForTesting(::mkdtemp(settings_dir));
+  CreateMainWindow(ProgramEventBindings());
+  QApplication::processEvents();
+
+  const std::string small = MakeBookAt("/tmp/sablorin-bench-1mb.txt", 0, 1 << 20);
+  constexpr int64_t kNear2Gb = 2147483647LL - (1 << 20);
+  const std::string large = MakeBookAt("/tmp/sablorin-bench-2gb.txt", kNear2Gb, 512 << 10);
+
+  const double small_ms = MedianClickMilliseconds(small, 0);
+  const double large_ms = MedianClickMilliseconds(large, static_cast<int32_t>(kNear2Gb));
+  std::printf("next page, 1 MB book at offset 0:          %.2f ms (median of 31)\n", small_ms);
+  std::printf("next page, 2 GB book at offset %lld: %.2f ms\n", static_cast<long long>(kNear2Gb),
+              large_ms);
+  std::printf("difference: %+.1f%% (target within 10%%, each under 30 ms)\n",
+              100.0 * (large_ms - small_ms) / small_ms);
+  ::unlink(large.c_str());
+  return 0;
+}
