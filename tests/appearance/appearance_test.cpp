@@ -1,0 +1,154 @@
+// The appearance sliders and the title colour cycle on the real window.
+#include <QStyleOptionSlider>
+
+#include "appearance/colour_palette.h"
+#include "shell/slider.h"
+#include "shell/title_label.h"
+#include "support/qt_test_main.h"
+#include "support/temp_dir.h"
+#include "support/window_fixture.h"
+
+namespace sablorin {
+namespace {
+
+using namespace testing;
+
+struct Look {
+  QColor text, back;
+  int pixels;
+  bool operator==(const Look&) const = default;
+};
+
+void PrintTo(const Look& look, std::ostream* out) {
+  *out << look.text.name().toStdString() << " on " << look.back.name().toStdString() << ", "
+       << look.pixels << "px";
+}
+
+QColor Q(Colour colour) { return ToQColor(colour); }
+
+Look ViewLook() {
+  const TextView* view = TheMainWindow()->text_view();
+  return {view->palette().color(QPalette::Text), view->palette().color(QPalette::Base),
+          view->font().pixelSize()};
+}
+
+void Press(Control slider, Qt::Key key, int times = 1) {
+  QWidget* widget = ControlWidget(slider);
+  widget->setFocus();
+  for (int i = 0; i < times; ++i) QTest::keyClick(widget, key);
+}
+
+// Drags the thumb from where it stands to the position `to`, as a mouse would.
+void Drag(Control control, int to) {
+  Slider* slider = TheMainWindow()->slider(control);
+  QStyleOptionSlider option;
+  option.initFrom(slider);
+  option.orientation = Qt::Horizontal;
+  option.minimum = slider->minimum();
+  option.maximum = slider->maximum();
+  option.sliderPosition = slider->value();
+  const QStyle* style = slider->style();
+  const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+  const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+  const int span = groove.width() - handle.width();
+  const int target = groove.x() + handle.width() / 2 +
+                     QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), to, span);
+  const QPoint start = handle.center();
+  QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, start);
+  const int step = target > start.x() ? 1 : -1;
+  for (int x = start.x(); x != target; x += step) {
+    QMouseEvent move(QEvent::MouseMove, QPoint(x + step, start.y()), slider->mapToGlobal(QPoint(x + step, start.y())),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(slider, &move);
+  }
+  QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(target, start.y()));
+}
+
+class AppearanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(StartWindow(dir_.path())); }
+  void TearDown() override { CloseWindow(); }
+
+  TempDir dir_;
+};
+
+TEST_F(AppearanceTest, StartsWithTheDesignLook) {
+  EXPECT_EQ(ViewLook(), (Look{Q(0x000000), Q(0xECECEC), 16}));
+  EXPECT_EQ(TheMainWindow()->title_label()->colour(), 0x00FFFFFFu);
+}
+
+TEST_F(AppearanceTest, EachSliderChangesOnlyWhatItSets) {
+  Press(滑块条1, Qt::Key_PageUp, 3);  // 1 -> 16: white text
+  EXPECT_EQ(ViewLook(), (Look{Q(0xFFFFFF), Q(0xECECEC), 16}));
+  Press(滑块条1, Qt::Key_Home);
+  EXPECT_EQ(ViewLook(), (Look{Q(0x000000), Q(0xECECEC), 16}));
+
+  Press(滑块条3, Qt::Key_End);  // 32: 0x00606060
+  EXPECT_EQ(ViewLook(), (Look{Q(0x000000), Q(0x606060), 16}));
+  Drag(滑块条3, 8);
+  EXPECT_EQ(GetSliderPosition(滑块条3), 8);
+  EXPECT_EQ(ViewLook(), (Look{Q(0x000000), Q(0xC0C0C0), 16}));
+
+  Press(滑块条2, Qt::Key_End);  // 72 points at 96 dpi
+  EXPECT_EQ(ViewLook(), (Look{Q(0x000000), Q(0xC0C0C0), 96}));
+  Drag(滑块条2, 1);
+  EXPECT_EQ(ViewLook(), (Look{Q(0x000000), Q(0xC0C0C0), 1}));
+  Press(滑块条2, Qt::Key_Right, 11);
+  EXPECT_EQ(ViewLook().pixels, 16);
+}
+
+TEST_F(AppearanceTest, TheLookStaysAcrossPagesAndNothingCorrectsInvisibleText) {
+  const std::string book = dir_.Write("book.txt", std::string(2000, 'x') + "\n");
+  Press(滑块条1, Qt::Key_PageUp, 4);  // 21
+  Press(滑块条3, Qt::Key_PageUp);     // 29
+  Press(滑块条2, Qt::Key_PageUp);     // 17 points
+  const Look chosen{Q(ColourPalette[21]), Q(ColourPalette[29]), 23};
+  EXPECT_EQ(ViewLook(), chosen);
+  ChooseInNextDialog(QString::fromStdString(book));
+  Click(按钮1);
+  Click(按钮3);
+  EXPECT_EQ(ViewLook(), chosen);
+
+  Press(滑块条1, Qt::Key_End);
+  Press(滑块条1, Qt::Key_PageDown, 1);
+  Press(滑块条1, Qt::Key_Left, 3);  // 24
+  Press(滑块条3, Qt::Key_Left, 5);  // 24
+  EXPECT_EQ(GetSliderPosition(滑块条1), 24);
+  EXPECT_EQ(ViewLook().text, ViewLook().back);
+}
+
+TEST_F(AppearanceTest, TheTitleStepsThroughThePaletteTickByTick) {
+  TitleLabel* title = TheMainWindow()->title_label();
+  for (int tick = 1; tick <= 33; ++tick) {
+    TheMainWindow()->Raise(时钟1, Event::kTick);
+    const int shown = tick == 33 ? 1 : tick;
+    EXPECT_EQ(title->colour(), ColourPalette[shown]) << "tick " << tick;
+    if (tick == 16) {
+      EXPECT_EQ(title->colour(), 0x00FFFFFFu);
+    }
+    if (tick == 32) {
+      EXPECT_EQ(TitleColourStep, 0);
+    }
+  }
+  TitleColourStep = 77;  // out of range: shows the last colour and starts over
+  TheMainWindow()->Raise(时钟1, Event::kTick);
+  EXPECT_EQ(title->colour(), ColourPalette[32]);
+  EXPECT_EQ(TitleColourStep, 0);
+}
+
+TEST_F(AppearanceTest, TheTitleGoesOnWhileTheFileDialogIsOpen) {
+  TheMainWindow()->timer()->setInterval(5);  // the same timer, ticking faster
+  bool ticked = false;
+  AnswerNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+    const int before = TitleColourStep;
+    ticked = WaitFor([&] { return TitleColourStep != before; });
+    dialog->reject();
+  });
+  Click(按钮1);
+  EXPECT_TRUE(ticked);
+}
+
+}  // namespace
+}  // namespace sablorin
+
+int main(int argc, char** argv) { return sablorin::testing::RunWindowTests(argc, argv); }
