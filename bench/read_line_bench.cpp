@@ -32,8 +32,8 @@ void BM_ReadLineWholeBook(benchmark::State& state) {
     sablorin::CloseBook(file);
   }
   state.SetBytesProcessed(bytes);
-  state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(lines),
-                                                          benchmark::Counter::kIsRate);
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReadLineWholeBook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 

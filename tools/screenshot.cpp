@@ -65,11 +65,13 @@ int main(int argc, char** argv) {
     }
     PressKeys(window->slider(sablorin::滑块条1), Qt::Key_Right, 15);  // white text
     PressKeys(window->slider(sablorin::滑块条3), Qt::Key_Right, 4);   // on entry 28
-    for (int tick = 0; tick < 13; ++tick) sablorin::TheMainWindow()->Raise(sablorin::时钟1, sablorin::Event::kTick);
+    for (int tick = 0; tick < 13; ++tick)
+      sablorin::TheMainWindow()->Raise(sablorin::时钟1, sablorin::Event::kTick);
     Wait(300);
   }
   const QRect frame = window->frameGeometry();
-  const QPixmap shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+  const QPixmap shot =
+      window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
   if (!shot.save(out)) {
     std::fprintf(stderr, "cannot write %s\n", argv[argc - 1]);
     return 1;

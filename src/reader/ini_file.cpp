@@ -105,10 +105,9 @@ std::optional<size_t> FindKey(const std::vector<Line>& lines, SectionSpan span,
 // A value that reading would change (blanks at an end, a pair of quotes) goes in quotes.
 std::string QuoteIfNeeded(std::string_view value) {
   const bool needs_quotes =
-      !value.empty() &&
-      (IsBlank(value.front()) || IsBlank(value.back()) ||
-       (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()));
+      !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) ||
+                         (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                          value.back() == value.front()));
   if (!needs_quotes) return std::string(value);
   return ConcatText("\"", value, "\"");
 }
@@ -140,8 +139,8 @@ bool IniCanStore(std::string_view section, std::string_view key, std::string_vie
   const std::string_view name = Trim(section);
   const std::string_view key_name = Trim(key);
   // A key must not read as a comment, a header or another key with its value.
-  return !name.empty() && !key_name.empty() && key_name.front() != ';' &&
-         key_name.front() != '[' && key_name.find('=') == std::string_view::npos;
+  return !name.empty() && !key_name.empty() && key_name.front() != ';' && key_name.front() != '[' &&
+         key_name.find('=') == std::string_view::npos;
 }
 
 std::string IniStore(std::string_view content, std::string_view section, std::string_view key,
@@ -170,7 +169,8 @@ std::string IniStore(std::string_view content, std::string_view section, std::st
       while (at > span->header + 1 && Trim(lines[at - 1].text).empty()) --at;
       if (lines[at - 1].end.empty()) lines[at - 1].end = line_end;
       inserted.push_back(key_line);
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), Line{inserted.back(), line_end});
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at),
+                   Line{inserted.back(), line_end});
     }
   } else {
     if (!lines.empty() && lines.back().end.empty()) lines.back().end = line_end;

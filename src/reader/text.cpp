@@ -95,8 +95,7 @@ int64_t TruncateToInteger(double value) {
   return static_cast<int64_t>(value);
 }
 
-int32_t FindText(std::string_view text, std::string_view sought, int32_t start,
-                 bool ignore_case) {
+int32_t FindText(std::string_view text, std::string_view sought, int32_t start, bool ignore_case) {
   const size_t first = start < 1 ? 0 : static_cast<size_t>(start) - 1;
   if (first >= text.size()) return -1;
   if (sought.empty()) return 1;

@@ -53,12 +53,12 @@ int ControlStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
   }
 }
 
-void ControlStyle::DrawFlatFrame(const QRect& rect, const QStyleOption* option,
-                                 QPainter* painter, Colour accent) const {
+void ControlStyle::DrawFlatFrame(const QRect& rect, const QStyleOption* option, QPainter* painter,
+                                 Colour accent) const {
   const bool enabled = option->state & State_Enabled;
-  const QColor frame = enabled ? ToQColor(accent)
-                               : Darker(option->palette.color(QPalette::Button),
-                                        kDisabledDarkening);
+  const QColor frame = enabled
+                           ? ToQColor(accent)
+                           : Darker(option->palette.color(QPalette::Button), kDisabledDarkening);
   painter->save();
   painter->setPen(frame);
   painter->setBrush(Qt::NoBrush);
@@ -74,8 +74,8 @@ void ControlStyle::DrawFlatButton(const QStyleOption* option, QPainter* painter)
   QLinearGradient gradient(option->rect.topLeft(), option->rect.bottomLeft());
   gradient.setColorAt(0, down ? face.darker(110) : (hover ? face.lighter(108) : face.lighter(104)));
   gradient.setColorAt(1, down ? face.darker(104) : face.darker(108));
-  const QColor outline = enabled ? ToQColor(AccentsOf(flat_style_).button_outline)
-                                 : Darker(face, kDisabledDarkening);
+  const QColor outline =
+      enabled ? ToQColor(AccentsOf(flat_style_).button_outline) : Darker(face, kDisabledDarkening);
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, true);
   QPainterPath path;

@@ -7,9 +7,9 @@
 namespace sablorin {
 
 struct AccentColours {
-  Colour edit_frame;       // edit boxes, combo boxes, spin buttons
-  Colour button_outline;   // push buttons
-  Colour group_frame;      // group boxes
+  Colour edit_frame;      // edit boxes, combo boxes, spin buttons
+  Colour button_outline;  // push buttons
+  Colour group_frame;     // group boxes
 };
 
 /** The accents of styles 1 to 3. */

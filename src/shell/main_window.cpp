@@ -95,7 +95,8 @@ QWidget* MainWindow::CreateControl(Control control) {
       auto* button = new QPushButton(text, this);
       button->setAutoDefault(false);
       button->setFocusPolicy(Qt::StrongFocus);
-      connect(button, &QPushButton::clicked, this, [this, control] { Raise(control, Event::kClicked); });
+      connect(button, &QPushButton::clicked, this,
+              [this, control] { Raise(control, Event::kClicked); });
       widget = button;
       break;
     }

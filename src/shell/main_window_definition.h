@@ -80,9 +80,10 @@ struct WindowDefinition {
   int outer_width, outer_height;
 };
 
+// Caption: " Sablorin                    [Quolvenna科技出品]".
 inline constexpr WindowDefinition kMainWindowDefinition = {
-    " Sablorin                    [Quolvenna\xBF\xC6\xBC\xBC\xB3\xF6\xC6\xB7]" /* [Quolvenna科技出品] */,
-    0x52010001, 877, 654};
+    " Sablorin                    [Quolvenna\xBF\xC6\xBC\xBC\xB3\xF6\xC6\xB7]", 0x52010001, 877,
+    654};
 
 struct FontDefinition {
   std::string_view face;  // GBK
@@ -91,8 +92,8 @@ struct FontDefinition {
 };
 
 inline constexpr FontDefinition kEditFont = {"\xCB\xCE\xCC\xE5" /* 宋体 */, -16, 400};
-inline constexpr FontDefinition kTitleFont = {"\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA" /* 微软雅黑 */, -37,
-                                              700};
+inline constexpr FontDefinition kTitleFont = {"\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA" /* 微软雅黑 */,
+                                              -37, 700};
 /** The system's default GUI font, used by every control without a font of its own. */
 inline constexpr FontDefinition kDefaultGuiFont = {"\xCB\xCE\xCC\xE5" /* 宋体 */, -12, 400};
 
@@ -115,8 +116,10 @@ inline constexpr std::array<PanelDefinition, 6> kStatusPanels = {{
     {185, PanelBorder::kNone,
      "     Quolvenna\xBF\xC6\xBC\xBC\xB9\xAB\xCB\xBE\xC8\xD9\xD3\xFE\xB3\xF6\xC6\xB7"
      /*      Quolvenna科技公司荣誉出品 */},
-    {111, PanelBorder::kNone, "\xD7\xF7\xD5\xDF\xA3\xBA" "Sablorin" /* 作者：Sablorin */},
-    {151, PanelBorder::kSunken, "\xCD\xF8\xD6\xB7\xA3\xBA" "sablorin/sablorin" /* 网址： */},
+    {111, PanelBorder::kNone,
+     "\xD7\xF7\xD5\xDF\xA3\xBA" /* 作者： */ "Sablorin"},
+    {151, PanelBorder::kSunken,
+     "\xCD\xF8\xD6\xB7\xA3\xBA" /* 网址： */ "sablorin/sablorin"},
 }};
 
 struct FileDialogDefinition {

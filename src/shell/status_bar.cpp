@@ -1,7 +1,8 @@
 #include "shell/status_bar.h"
 
-#include <QPainter>
 #include <qdrawutil.h>
+
+#include <QPainter>
 
 #include "shell/shown_text.h"
 
@@ -46,8 +47,7 @@ void StatusBar::paintEvent(QPaintEvent*) {
 
 void StatusBar::resizeEvent(QResizeEvent*) {
   const QSize grip = grip_->sizeHint();
-  grip_->setGeometry(width() - grip.width(), height() - grip.height(), grip.width(),
-                     grip.height());
+  grip_->setGeometry(width() - grip.width(), height() - grip.height(), grip.width(), grip.height());
 }
 
 }  // namespace sablorin

@@ -144,7 +144,8 @@ bool ShowOpenDialog(Control control) {
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(std::max(kOpenDialog.filter_index, 0)));
   }
-  if (!file_name.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(file_name)));
+  if (!file_name.empty())
+    dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(file_name)));
   dialog.setWindowModality(Qt::WindowModal);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   file_name = QFile::encodeName(dialog.selectedFiles().first()).toStdString();

@@ -48,17 +48,21 @@ void Drag(Control control, int to) {
   option.maximum = slider->maximum();
   option.sliderPosition = slider->value();
   const QStyle* style = slider->style();
-  const QRect handle = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-  const QRect groove = style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+  const QRect handle =
+      style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+  const QRect groove =
+      style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
   const int span = groove.width() - handle.width();
-  const int target = groove.x() + handle.width() / 2 +
-                     QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), to, span);
+  const int target =
+      groove.x() + handle.width() / 2 +
+      QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), to, span);
   const QPoint start = handle.center();
   QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, start);
   const int step = target > start.x() ? 1 : -1;
   for (int x = start.x(); x != target; x += step) {
-    QMouseEvent move(QEvent::MouseMove, QPoint(x + step, start.y()), slider->mapToGlobal(QPoint(x + step, start.y())),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPoint(x + step, start.y()),
+                     slider->mapToGlobal(QPoint(x + step, start.y())), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(slider, &move);
   }
   QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(target, start.y()));

@@ -67,27 +67,41 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"CrInsideStays", "a\rb\n", {{"a\rb", 4}}},
         LineCase{"EmptyLines", "\n\r\n\n", {{"", 1}, {"", 3}, {"", 4}, {"", 4}}},
         LineCase{"LastLineWithoutLf", "ab\ncd", {{"ab", 3}, {"cd", 5}, {"", 5}}},
-        LineCase{"SubEndsReadingUntilSought", "ab\x1a" "c\n", {{"ab", 2}, {"", 2}, {"", 2}}},
+        LineCase{"SubEndsReadingUntilSought",
+                 "ab\x1a"
+                 "c\n",
+                 {{"ab", 2}, {"", 2}, {"", 2}}},
         LineCase{"NulEndsReading", std::string("ab\0c\n", 5), {{"ab", 2}, {"", 2}}},
-        LineCase{"GbkPairs", "\xD6\xD0\xCE\xC4\r\n\xB0\xA1\n",
+        LineCase{"GbkPairs",
+                 "\xD6\xD0\xCE\xC4\r\n\xB0\xA1\n",
                  {{"\xD6\xD0\xCE\xC4", 6}, {"\xB0\xA1", 9}}},
         // The pair rule takes a LF after a lead byte along, as after a UTF-8 "中" + LF.
         LineCase{"LeadByteSwallowsLf", "\xE4\xB8\xAD\nx\n", {{"\xE4\xB8\xAD\nx", 6}}},
-        LineCase{"LeadByteSwallowsSub", "\xB0\x1A" "b\n", {{"\xB0\x1A" "b", 4}}},
+        LineCase{"LeadByteSwallowsSub",
+                 "\xB0\x1A"
+                 "b\n",
+                 {{"\xB0\x1A"
+                   "b",
+                   4}}},
         // A lead byte without partner: kept in the line, and reading stops for good.
         LineCase{"LastByteIsLead", "ab\xB0", {{"ab\xB0", 3}, {"", 3}, {"", 3}}},
         LineCase{"LeadBeforeNul", std::string("a\xB0\0b\n", 5), {{"a\xB0", 2}, {"", 2}}},
         LineCase{"LongLineWithoutEnd", Repeat('x', 2000), {{Repeat('x', 2000), 2000}, {"", 2000}}},
         // A lead byte as the 512th byte of a piece: the pair is read whole with the next piece.
-        LineCase{"LeadAtPieceEnd", Repeat('a', 511) + "\xB0\xA1\nz\n",
+        LineCase{"LeadAtPieceEnd",
+                 Repeat('a', 511) + "\xB0\xA1\nz\n",
                  {{Repeat('a', 511) + "\xB0\xA1", 514}, {"z", 516}}},
-        LineCase{"LeadAtPieceEndThenLf", Repeat('a', 511) + "\xB0\n\nz",
+        LineCase{"LeadAtPieceEndThenLf",
+                 Repeat('a', 511) + "\xB0\n\nz",
                  {{Repeat('a', 511) + "\xB0\n", 514}, {"z", 515}}},
-        LineCase{"LeadLastInFileAtPieceEnd", Repeat('a', 511) + "\xB0",
+        LineCase{"LeadLastInFileAtPieceEnd",
+                 Repeat('a', 511) + "\xB0",
                  {{Repeat('a', 511) + "\xB0", 512}, {"", 512}}},
-        LineCase{"LfAsFirstByteOfSecondPiece", Repeat('b', 512) + "\nc",
+        LineCase{"LfAsFirstByteOfSecondPiece",
+                 Repeat('b', 512) + "\nc",
                  {{Repeat('b', 512), 513}, {"c", 514}}},
-        LineCase{"CrAtPieceEndLfAfter", Repeat('b', 511) + "\r\nc",
+        LineCase{"CrAtPieceEndLfAfter",
+                 Repeat('b', 511) + "\r\nc",
                  {{Repeat('b', 511), 513}, {"c", 514}}}),
     [](const auto& info) { return info.param.name; });
 
@@ -112,7 +126,9 @@ TEST_F(BookFileTest, SeekToHonoursItsOriginsAndRefusesBeforeTheStart) {
 }
 
 TEST_F(BookFileTest, SeekingPastAnEndMarkReadsOn) {
-  const int32_t file = Open("ab\x1a" "c\n");
+  const int32_t file = Open(
+      "ab\x1a"
+      "c\n");
   EXPECT_EQ(ReadLine(file), "ab");
   EXPECT_EQ(ReadLine(file), "");
   EXPECT_TRUE(SeekTo(file, 1, 3));

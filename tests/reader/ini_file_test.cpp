@@ -111,10 +111,18 @@ TEST(IniStore, ValuesReadBackByteForByte) {
 TEST(IniCanStore, RefusesWhatWouldBreakTheFile) {
   EXPECT_TRUE(IniCanStore("suming", "1", "/a/b.txt"));
   EXPECT_TRUE(IniCanStore("s", "1", ""));
-  for (const auto& [section, key, value] : std::vector<std::array<std::string, 3>>{
-           {"s", "1", "a\nb"}, {"s", "1", "a\rb"}, {"s", "1", std::string("a\0b", 3)},
-           {"s\n", "1", "v"}, {"s", "1\r", "v"}, {"", "1", "v"}, {"  ", "1", "v"},
-           {"s", "", "v"}, {"s", ";1", "v"}, {"s", "[1", "v"}, {"s", "a=b", "v"}}) {
+  for (const auto& [section, key, value] :
+       std::vector<std::array<std::string, 3>>{{"s", "1", "a\nb"},
+                                               {"s", "1", "a\rb"},
+                                               {"s", "1", std::string("a\0b", 3)},
+                                               {"s\n", "1", "v"},
+                                               {"s", "1\r", "v"},
+                                               {"", "1", "v"},
+                                               {"  ", "1", "v"},
+                                               {"s", "", "v"},
+                                               {"s", ";1", "v"},
+                                               {"s", "[1", "v"},
+                                               {"s", "a=b", "v"}}) {
     EXPECT_FALSE(IniCanStore(section, key, value)) << section << "/" << key << "/" << value;
   }
 }

@@ -42,8 +42,7 @@ QString PageOf(const QString& text_lines, int lines_in_text) {
 }
 
 std::string Ini(const std::string& suming, const std::string& fanye, const std::string& num) {
-  return "[suming]\r\n1=" + suming + "\r\n[fanye]\r\n1=" + fanye + "\r\n[num]\r\n1=" + num +
-         "\r\n";
+  return "[suming]\r\n1=" + suming + "\r\n[fanye]\r\n1=" + fanye + "\r\n[num]\r\n1=" + num + "\r\n";
 }
 
 class PageNavigationTest : public ::testing::Test {
@@ -181,8 +180,8 @@ TEST_F(PageNavigationTest, ABookThatCannotBeOpenedIsReportedAndChangesNothing) {
   Click(按钮3);
   const QString view = ViewText();
   const std::string settings = SettingsBytes();
-  const std::pair<std::string, const char*> cases[] = {
-      {dir_.File("gone.txt"), "文件不存在"}, {fifo, "这不是普通文件"}};
+  const std::pair<std::string, const char*> cases[] = {{dir_.File("gone.txt"), "文件不存在"},
+                                                       {fifo, "这不是普通文件"}};
   for (const auto& [path, reason] : cases) {
     QString warning;
     AnswerNextDialog<QMessageBox>([&](QMessageBox* box) {

@@ -49,7 +49,11 @@ TEST_F(SettingsTest, WrittenValuesReadBackAndKeepEachOther) {
 
 TEST_F(SettingsTest, EmptyNamesAfterLeadingBlanksReadAsEmpty) {
   ASSERT_TRUE(WriteSetting("num", "1", "5"));
-  EXPECT_EQ(ReadSetting(" \t num", "\x01" "1", "d"), "5");
+  EXPECT_EQ(ReadSetting(" \t num",
+                        "\x01"
+                        "1",
+                        "d"),
+            "5");
   EXPECT_EQ(ReadSetting(" ", "1", "d"), "");
   EXPECT_EQ(ReadSetting("num", "\x20", "d"), "");
 }

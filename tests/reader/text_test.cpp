@@ -30,20 +30,21 @@ TEST_P(TextToNumberTest, ReadsTheLeadingNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextToNumberTest,
-    ::testing::Values(
-        NumberCase{"12345", 12345}, NumberCase{"1", 1}, NumberCase{"", 0},
-        NumberCase{"\xCA\xD7\xD2\xB3", 0},  // 首页
-        NumberCase{"-1", -1}, NumberCase{" 42abc", 42}, NumberCase{"\t+7", 7},
-        NumberCase{"1.5e3x", 1500}, NumberCase{".5", 0.5}, NumberCase{"3.", 3},
-        NumberCase{"2e", 2}, NumberCase{"-", 0}, NumberCase{".", 0}, NumberCase{"e5", 0},
-        NumberCase{"4294967295", 4294967295.0},
-        // Full-width digits, sign, point and blank read like their ASCII forms.
-        NumberCase{"\xA3\xB1\xA3\xB2\xA3\xB3", 123},
-        NumberCase{"\xA1\xA1\xA3\xAD\xA3\xB4\xA3\xAE\xA3\xB5", -4.5},
-        NumberCase{"\xA3\xB9\xA3\xC5\xA3\xB2", 900},  // full-width E is an exponent
-        NumberCase{"\xA1\xAB" "5", 0},                // full-width tilde is no number
-        NumberCase{"7\xB0\xA1", 7},                   // a GBK character ends the number
-        NumberCase{"8\xA3", 8}));                      // a lone last lead byte is dropped
+    ::testing::Values(NumberCase{"12345", 12345}, NumberCase{"1", 1}, NumberCase{"", 0},
+                      NumberCase{"\xCA\xD7\xD2\xB3", 0},  // 首页
+                      NumberCase{"-1", -1}, NumberCase{" 42abc", 42}, NumberCase{"\t+7", 7},
+                      NumberCase{"1.5e3x", 1500}, NumberCase{".5", 0.5}, NumberCase{"3.", 3},
+                      NumberCase{"2e", 2}, NumberCase{"-", 0}, NumberCase{".", 0},
+                      NumberCase{"e5", 0}, NumberCase{"4294967295", 4294967295.0},
+                      // Full-width digits, sign, point and blank read like their ASCII forms.
+                      NumberCase{"\xA3\xB1\xA3\xB2\xA3\xB3", 123},
+                      NumberCase{"\xA1\xA1\xA3\xAD\xA3\xB4\xA3\xAE\xA3\xB5", -4.5},
+                      NumberCase{"\xA3\xB9\xA3\xC5\xA3\xB2", 900},  // full-width E is an exponent
+                      NumberCase{"\xA1\xAB"
+                                 "5",
+                                 0},               // full-width tilde is no number
+                      NumberCase{"7\xB0\xA1", 7},  // a GBK character ends the number
+                      NumberCase{"8\xA3", 8}));    // a lone last lead byte is dropped
 
 TEST(TextToNumber, OverflowIsInfiniteAndUnderflowIsZero) {
   EXPECT_TRUE(std::isinf(TextToNumber("1e999")));
@@ -74,7 +75,10 @@ TEST(FindText, MatchesBytesFromStartNeverInsideACharacter) {
   EXPECT_EQ(FindText("", "", 1, false), -1);
   EXPECT_EQ(FindText("ab", "abc", 1, false), -1);
   // "tx" hidden as the second byte of 0xB0 0x74 must not match; the real one at 4 does.
-  EXPECT_EQ(FindText("\xB0tx" "txt", "txt", 1, false), 4);
+  EXPECT_EQ(FindText("\xB0tx"
+                     "txt",
+                     "txt", 1, false),
+            4);
   EXPECT_EQ(FindText("\xB0txt", "txt", 1, false), -1);
   // A lead byte standing last may itself match, but nothing follows it.
   EXPECT_EQ(FindText("a\xB0", "\xB0", 1, false), 2);

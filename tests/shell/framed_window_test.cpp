@@ -10,7 +10,6 @@ using namespace testing;
 
 class FramedWindowTest : public ::testing::Test {
  protected:
-
 };
 
 TEST_F(FramedWindowTest, OuterSizeIncludesTheFrame) {
@@ -29,4 +28,3 @@ TEST_F(FramedWindowTest, OuterSizeIncludesTheFrame) {
 }  // namespace sablorin
 
 int main(int argc, char** argv) { return sablorin::testing::RunWindowTests(argc, argv); }
-

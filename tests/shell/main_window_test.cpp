@@ -65,13 +65,18 @@ TEST_F(MainWindowTest, EveryControlStandsWhereDesigned) {
 TEST_F(MainWindowTest, TextsAreTheDesignedBytes) {
   const std::vector<std::pair<Control, const char*>> captions = {
       {按钮2, "< 上一页"},   {透明标签2, "Pellidor"}, {按钮1, "选择TXT书"}, {标签3, "背景颜色："},
-      {标签2, "字体颜色："}, {标签1, "字体大小："}, {按钮3, "下一页 >"},  {分组框1, ""}};
+      {标签2, "字体颜色："}, {标签1, "字体大小："},   {按钮3, "下一页 >"},  {分组框1, ""}};
   for (const auto& [control, text] : captions) {
     EXPECT_EQ(CaptionOf(ControlWidget(control)), Utf8(text));
     EXPECT_EQ(CaptionOf(ControlWidget(control)), DecodeGbk(kControlTable[control].text));
   }
-  EXPECT_EQ(TheMainWindow()->windowTitle(), Utf8(" Sablorin                    [Quolvenna科技出品]"));
-  const char* panels[] = {"", "行数：", "", "     Quolvenna科技公司荣誉出品", "作者：Sablorin",
+  EXPECT_EQ(TheMainWindow()->windowTitle(),
+            Utf8(" Sablorin                    [Quolvenna科技出品]"));
+  const char* panels[] = {"",
+                          "行数：",
+                          "",
+                          "     Quolvenna科技公司荣誉出品",
+                          "作者：Sablorin",
                           "网址：sablorin/sablorin"};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Panel(i), Utf8(panels[i]));
 }
@@ -109,8 +114,7 @@ TEST_F(MainWindowTest, StatusBarIsDockedWithItsPanels) {
 TEST_F(MainWindowTest, WindowIsCentredAtItsDesignSize) {
   EXPECT_EQ(GetWindowWidth(), 877);
   EXPECT_EQ(GetWindowHeight(), 654);
-  EXPECT_EQ(TheMainWindow()->frameGeometry().topLeft(),
-            QPoint((1280 - 877) / 2, (1024 - 654) / 2));
+  EXPECT_EQ(TheMainWindow()->frameGeometry().topLeft(), QPoint((1280 - 877) / 2, (1024 - 654) / 2));
   EXPECT_EQ(TheMainWindow()->windowIcon().availableSizes().size(), 4);  // 16, 32, 48, 128
 }
 
@@ -121,8 +125,8 @@ TEST_F(MainWindowTest, TextViewFollowsTheWindowSize) {
   EXPECT_EQ(view->geometry(), design);
   window->showMaximized();
   ASSERT_TRUE(WaitFor([&] { return window->isMaximized() && GetWindowWidth() > 877; }));
-  ASSERT_TRUE(WaitFor(
-      [&] { return view->size() == QSize(GetWindowWidth() - 3, GetWindowHeight() - 97); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return view->size() == QSize(GetWindowWidth() - 3, GetWindowHeight() - 97); }));
   EXPECT_GT(GetWindowWidth(), 877);
   EXPECT_EQ(view->pos(), QPoint(0, 46));
   window->showNormal();

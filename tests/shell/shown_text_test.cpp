@@ -20,8 +20,8 @@ TEST(ShownText, ATrailingLeadByteIsNotCarriedIntoTheNextText) {
 TEST(ShownText, ValidUtf8WithHighBytesIsShownAsUtf8) {
   EXPECT_TRUE(IsUtf8WithHighBytes("\xE4\xB9\xA6"));
   EXPECT_FALSE(IsUtf8WithHighBytes("plain"));
-  for (const char* bad : {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                          "\xE4\xB9", "\xB0\xA1"}) {
+  for (const char* bad :
+       {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE4\xB9", "\xB0\xA1"}) {
     EXPECT_FALSE(IsUtf8WithHighBytes(bad)) << bad;
   }
   EXPECT_EQ(DecodeShownText("\xE4\xB9\xA6"), QString::fromUtf8("书"));

@@ -56,4 +56,3 @@ TEST_F(StartUpTest, ClosingTheWindowEndsTheRunWithZero) {
 }  // namespace sablorin
 
 int main(int argc, char** argv) { return sablorin::testing::RunWindowTests(argc, argv); }
-

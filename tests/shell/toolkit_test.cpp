@@ -59,7 +59,8 @@ class ToolkitTest : public ::testing::Test {
  protected:
   void TearDown() override { CloseWindow(); }
 
-  TempDir dir_;};
+  TempDir dir_;
+};
 
 TEST_F(ToolkitTest, SliderReportsEachUserStep) {
   ASSERT_TRUE(StartWindow(dir_.path(), kSliderBinding));
@@ -262,4 +263,3 @@ TEST_F(ToolkitTest, TitleLabelDrawsShadowThenText) {
 }  // namespace sablorin
 
 int main(int argc, char** argv) { return sablorin::testing::RunWindowTests(argc, argv); }
-

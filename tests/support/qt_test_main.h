@@ -14,9 +14,7 @@
 
 // Readable failure messages for the Qt values the window tests compare.
 inline void PrintTo(const QString& s, std::ostream* out) { *out << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QSize& s, std::ostream* out) {
-  *out << s.width() << "x" << s.height();
-}
+inline void PrintTo(const QSize& s, std::ostream* out) { *out << s.width() << "x" << s.height(); }
 inline void PrintTo(const QPoint& p, std::ostream* out) { *out << p.x() << "," << p.y(); }
 inline void PrintTo(const QRect& r, std::ostream* out) {
   *out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();

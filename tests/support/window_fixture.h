@@ -2,14 +2,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QDialogButtonBox>
-#include <QFileInfo>
-#include <QPushButton>
-#include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -111,9 +111,7 @@ inline QString Panel(int panel) { return TheMainWindow()->status_bar()->PanelTex
 
 inline QWidget* ControlWidget(Control control) { return TheMainWindow()->widget(control); }
 
-inline void Click(Control control) {
-  QTest::mouseClick(ControlWidget(control), Qt::LeftButton);
-}
+inline void Click(Control control) { QTest::mouseClick(ControlWidget(control), Qt::LeftButton); }
 
 inline QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
