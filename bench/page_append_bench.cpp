@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "book_maker.h"
+#include "median_timer.h"
 #include "shell/main_window.h"
 #include "shell/shown_text.h"
 #include "shell/text_view.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-using sablorin::TheMainWindow;
+using namespace sablorin;
 
 std::vector<std::string> MakePage() {
   std::mt19937 random(7);
@@ -30,19 +31,6 @@ std::vector<std::string> MakePage() {
     if (line.size() >= 100) lines.push_back(line + "\r\n");
   }
   return lines;
-}
-
-template <typename Work>
-double MedianMilliseconds(int runs, Work work) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
 }
 
 }  // namespace
@@ -58,7 +46,7 @@ int main(int argc, char** argv) {
   constexpr int kRuns = 41;
 
   // What a page load does: 600 appends, shown when the handler returns, then painted.
-  const double appends = MedianMilliseconds(kRuns, [&] {
+  const double appends = bench::MedianMilliseconds(kRuns, [&] {
     sablorin::ClearEditText(sablorin::编辑框1);
     for (const std::string& line : page) sablorin::AppendEditText(sablorin::编辑框1, line);
     view->FlushAppends();
@@ -67,7 +55,7 @@ int main(int argc, char** argv) {
 
   std::string whole;
   for (const std::string& line : page) whole += line;
-  const double floor = MedianMilliseconds(kRuns, [&] {
+  const double floor = bench::MedianMilliseconds(kRuns, [&] {
     view->clear();
     QTextCursor cursor(view->document());
     cursor.insertText(sablorin::DecodeGbk(whole));
@@ -75,7 +63,7 @@ int main(int argc, char** argv) {
   });
 
   // For comparison: each line inserted on its own with the caret scrolled into view.
-  const double one_by_one = MedianMilliseconds(kRuns, [&] {
+  const double one_by_one = bench::MedianMilliseconds(kRuns, [&] {
     view->clear();
     for (const std::string& line : page) {
       QTextCursor caret = view->textCursor();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "book_maker.h"
+#include "median_timer.h"
 #include "reader/book_file.h"
 #include "reader/page_navigation.h"
 #include "reader/settings.h"
@@ -41,18 +42,12 @@ double MedianClickMilliseconds(const std::string& book, int32_t page_start) {
   CloseBook(BookHandle);
   BookHandle = OpenBook(book);
   TheMainWindow()->file_name_setting() = book;
-  std::vector<double> times;
-  for (int i = 0; i < 31; ++i) {
+  return bench::MedianMilliseconds(31, [&] {
     SeekTo(BookHandle, 1, page_start);
     LastPosition = page_start;
-    QElapsedTimer timer;
-    timer.start();
     TheMainWindow()->Raise(按钮3, Event::kClicked);  // the handler, then the page shown
     TheMainWindow()->text_view()->viewport()->repaint();
-    times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  });
 }
 
 }  // namespace

@@ -3,24 +3,14 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace {
-
-class QuitWhenExposed : public QObject {
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Expose) QCoreApplication::exit(0);
-    return false;
-  }
-};
-
-}  // namespace
+#include "quit_when_exposed.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QWidget window;
   window.resize(877, 654);
   window.show();
-  QuitWhenExposed filter;
+  sablorin::bench::QuitWhenExposed filter;
   window.windowHandle()->installEventFilter(&filter);
   return QApplication::exec();
 }

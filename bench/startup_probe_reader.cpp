@@ -2,23 +2,12 @@
 #include <QApplication>
 #include <QWindow>
 
+#include "quit_when_exposed.h"
 #include "reader/os_file.h"
 #include "reader/settings.h"
 #include "shell/main_window.h"
 #include "shell/start_up.h"
 #include "shell/toolkit.h"
-
-namespace {
-
-class QuitWhenExposed : public QObject {
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Expose) QCoreApplication::exit(0);
-    return false;
-  }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   int toolkit_argc = 1;
@@ -27,7 +16,7 @@ int main(int argc, char** argv) {
   sablorin::InitialiseToolkit();
   sablorin::os::ChangeDirectory(sablorin::ProgramDirectory());
   sablorin::CreateMainWindow(sablorin::ProgramEventBindings());
-  QuitWhenExposed filter;
+  sablorin::bench::QuitWhenExposed filter;
   sablorin::TheMainWindow()->windowHandle()->installEventFilter(&filter);
   return QApplication::exec();
 }

@@ -1,6 +1,4 @@
 // The appearance sliders and the title colour cycle on the real window.
-#include <QStyleOptionSlider>
-
 #include "appearance/colour_palette.h"
 #include "shell/slider.h"
 #include "shell/title_label.h"
@@ -38,36 +36,6 @@ void Press(Control slider, Qt::Key key, int times = 1) {
   for (int i = 0; i < times; ++i) QTest::keyClick(widget, key);
 }
 
-// Drags the thumb from where it stands to the position `to`, as a mouse would.
-void Drag(Control control, int to) {
-  Slider* slider = TheMainWindow()->slider(control);
-  QStyleOptionSlider option;
-  option.initFrom(slider);
-  option.orientation = Qt::Horizontal;
-  option.minimum = slider->minimum();
-  option.maximum = slider->maximum();
-  option.sliderPosition = slider->value();
-  const QStyle* style = slider->style();
-  const QRect handle =
-      style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
-  const QRect groove =
-      style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
-  const int span = groove.width() - handle.width();
-  const int target =
-      groove.x() + handle.width() / 2 +
-      QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), to, span);
-  const QPoint start = handle.center();
-  QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, start);
-  const int step = target > start.x() ? 1 : -1;
-  for (int x = start.x(); x != target; x += step) {
-    QMouseEvent move(QEvent::MouseMove, QPoint(x + step, start.y()),
-                     slider->mapToGlobal(QPoint(x + step, start.y())), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(slider, &move);
-  }
-  QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(target, start.y()));
-}
-
 class AppearanceTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(StartWindow(dir_.path())); }
@@ -89,13 +57,13 @@ TEST_F(AppearanceTest, EachSliderChangesOnlyWhatItSets) {
 
   Press(滑块条3, Qt::Key_End);  // 32: 0x00606060
   EXPECT_EQ(ViewLook(), (Look{Q(0x000000), Q(0x606060), 16}));
-  Drag(滑块条3, 8);
+  DragSlider(滑块条3, 8);
   EXPECT_EQ(GetSliderPosition(滑块条3), 8);
   EXPECT_EQ(ViewLook(), (Look{Q(0x000000), Q(0xC0C0C0), 16}));
 
   Press(滑块条2, Qt::Key_End);  // 72 points at 96 dpi
   EXPECT_EQ(ViewLook(), (Look{Q(0x000000), Q(0xC0C0C0), 96}));
-  Drag(滑块条2, 1);
+  DragSlider(滑块条2, 1);
   EXPECT_EQ(ViewLook(), (Look{Q(0x000000), Q(0xC0C0C0), 1}));
   Press(滑块条2, Qt::Key_Right, 11);
   EXPECT_EQ(ViewLook().pixels, 16);

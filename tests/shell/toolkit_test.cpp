@@ -3,7 +3,6 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <vector>
 
 #include "shell/slider.h"
@@ -22,27 +21,6 @@ void RecordTextColourSlider() { g_reported.push_back(GetSliderPosition(滑块条
 
 constexpr EventBinding kSliderBinding[] = {
     {滑块条1, Event::kPositionChanged, RecordTextColourSlider}};
-
-QPoint HandleCentre(Slider* slider) {
-  QStyleOptionSlider option;
-  option.initFrom(slider);
-  option.orientation = slider->orientation();
-  option.minimum = slider->minimum();
-  option.maximum = slider->maximum();
-  option.sliderPosition = slider->sliderPosition();
-  option.sliderValue = slider->value();
-  option.singleStep = slider->singleStep();
-  option.pageStep = slider->pageStep();
-  option.subControls = QStyle::SC_All;
-  return slider->style()
-      ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider)
-      .center();
-}
-
-void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-  QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-  QApplication::sendEvent(widget, &event);
-}
 
 bool HasPixel(const QImage& image, QColor colour) {
   for (int y = 0; y < image.height(); ++y) {
@@ -95,15 +73,7 @@ TEST_F(ToolkitTest, SliderDragReportsEveryPositionAndOnceMoreAtRelease) {
   auto* slider = TheMainWindow()->slider(滑块条1);
   slider->setValue(5);
   g_reported.clear();
-  const QPoint start = HandleCentre(slider);
-  slider->setValue(8);
-  const QPoint end = HandleCentre(slider);
-  slider->setValue(5);
-  SendMouse(slider, QEvent::MouseButtonPress, start, Qt::LeftButton);
-  for (int x = start.x() + 1; x <= end.x(); ++x) {
-    SendMouse(slider, QEvent::MouseMove, QPoint(x, start.y()), Qt::LeftButton);
-  }
-  SendMouse(slider, QEvent::MouseButtonRelease, QPoint(end.x(), start.y()), Qt::NoButton);
+  DragSlider(滑块条1, 8);
   ASSERT_EQ(g_reported, std::vector<int>({6, 7, 8, 8}));
   ASSERT_EQ(GetSliderPosition(滑块条1), 8);
 }

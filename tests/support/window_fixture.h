@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "reader/settings.h"
 #include "shell/main_window.h"
 #include "shell/shown_text.h"
+#include "shell/slider.h"
 #include "shell/start_up.h"
 #include "shell/status_bar.h"
 #include "shell/text_view.h"
@@ -114,5 +116,35 @@ inline QWidget* ControlWidget(Control control) { return TheMainWindow()->widget(
 inline void Click(Control control) { QTest::mouseClick(ControlWidget(control), Qt::LeftButton); }
 
 inline QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+/** Drags the slider's thumb with the mouse, a pixel at a time, to the position `to`. */
+inline void DragSlider(Control control, int to) {
+  Slider* slider = TheMainWindow()->slider(control);
+  QStyleOptionSlider option;
+  option.initFrom(slider);
+  option.orientation = Qt::Horizontal;
+  option.minimum = slider->minimum();
+  option.maximum = slider->maximum();
+  option.sliderPosition = slider->value();
+  const QStyle* style = slider->style();
+  const QRect handle =
+      style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+  const QRect groove =
+      style->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, slider);
+  const int target = groove.x() + handle.width() / 2 +
+                     QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), to,
+                                                     groove.width() - handle.width());
+  const QPoint start = handle.center();
+  QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, start);
+  const int step = target > start.x() ? 1 : -1;
+  for (int x = start.x(); x != target;) {
+    x += step;
+    const QPoint at(x, start.y());
+    QMouseEvent move(QEvent::MouseMove, at, slider->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(slider, &move);
+  }
+  QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(target, start.y()));
+}
 
 }  // namespace sablorin::testing
