@@ -55,7 +55,6 @@ MainWindow::MainWindow(std::span<const EventBinding> bindings)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(DecodeGbk(kMainWindowDefinition.caption));
   setWindowIcon(QIcon(":/icons/sablorin.ico"));
-  setFont(MakeFont(kDefaultGuiFont));
   resize(kMainWindowDefinition.outer_width, kMainWindowDefinition.outer_height);
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   move(screen.x() + (screen.width() - kMainWindowDefinition.outer_width) / 2,

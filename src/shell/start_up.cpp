@@ -6,7 +6,6 @@
 
 #include "appearance/appearance_sliders.h"
 #include "appearance/title_cycle.h"
-#include "reader/book_file.h"
 #include "reader/os_file.h"
 #include "reader/page_navigation.h"
 #include "reader/settings.h"

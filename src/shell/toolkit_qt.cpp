@@ -2,10 +2,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QStringList>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -175,7 +175,7 @@ bool SelectControlStyle(int style) {
 void ShowWarning(const std::vector<std::string>& lines) {
   QStringList shown;
   for (const std::string& line : lines) shown << DecodeShownText(line);
-  QMessageBox::warning(TheMainWindow(), DecodeGbk("Sablorin"), shown.join('\n'));
+  QMessageBox::warning(TheMainWindow(), QStringLiteral("Sablorin"), shown.join('\n'));
 }
 
 }  // namespace sablorin
