@@ -105,6 +105,10 @@ std::string ReadLine(int32_t file) {
     }
     line.append(piece.data(), i);
     p += i;
+    if (line.size() >= kLongestLine) {
+      book->position = p;  // the rest of the line comes with the next read, nothing is lost
+      return line;
+    }
   }
   book->position = p;
   DropFinalCarriageReturn(line);

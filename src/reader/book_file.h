@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,8 @@
 namespace sablorin {
 
 inline constexpr int kReadPieceSize = 512;
+/** A line longer than this comes in several reads, so no file can exhaust memory. */
+inline constexpr size_t kLongestLine = 64 * 1024;
 
 /** A number for the book opened read-only, or 0. `error` (optional) tells why it failed. */
 int32_t OpenBook(const std::string& path, os::OpenResult* error = nullptr);

@@ -87,6 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LastByteIsLead", "ab\xB0", {{"ab\xB0", 3}, {"", 3}, {"", 3}}},
         LineCase{"LeadBeforeNul", std::string("a\xB0\0b\n", 5), {{"a\xB0", 2}, {"", 2}}},
         LineCase{"LongLineWithoutEnd", Repeat('x', 2000), {{Repeat('x', 2000), 2000}, {"", 2000}}},
+        // A line past 64 KiB comes in pieces of that size, each position exact.
+        LineCase{"HugeLineInReads",
+                 Repeat('x', 200000) + "\r\n",
+                 {{Repeat('x', 65536), 65536},
+                  {Repeat('x', 65536), 131072},
+                  {Repeat('x', 65536), 196608},
+                  {Repeat('x', 3392), 200002}}},
         // A lead byte as the 512th byte of a piece: the pair is read whole with the next piece.
         LineCase{"LeadAtPieceEnd",
                  Repeat('a', 511) + "\xB0\xA1\nz\n",
