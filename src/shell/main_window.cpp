@@ -64,12 +64,13 @@ MainWindow::MainWindow(std::span<const EventBinding> bindings)
   for (auto it = kControlTable.rbegin(); it != kControlTable.rend(); ++it) {
     widgets_[it->control] = CreateControl(it->control);
   }
-  for (const ControlDefinition& row : kControlTable) {
-    QWidget* control = widgets_[row.control];
+  // Into the group box in reverse order too, so that there as well earlier lies above.
+  for (auto it = kControlTable.rbegin(); it != kControlTable.rend(); ++it) {
+    QWidget* control = widgets_[it->control];
     if (!control) continue;
-    if (row.parent == Parent::kGroup) control->setParent(group_box_);
-    if (row.kind != ControlKind::kStatusBar) {
-      control->setGeometry(row.left, row.top, row.width, row.height);
+    if (it->parent == Parent::kGroup) control->setParent(group_box_);
+    if (it->kind != ControlKind::kStatusBar) {
+      control->setGeometry(it->left, it->top, it->width, it->height);
     }
   }
   QWidget* previous = nullptr;

@@ -62,6 +62,22 @@ TEST_F(MainWindowTest, EveryControlStandsWhereDesigned) {
   }
 }
 
+TEST_F(MainWindowTest, ControlsDefinedEarlierLieAbove) {
+  for (const ControlDefinition& upper : kControlTable) {
+    for (const ControlDefinition& lower : kControlTable) {
+      QWidget* a = ControlWidget(upper.control);
+      QWidget* b = ControlWidget(lower.control);
+      if (upper.control >= lower.control || !a || !b || a->parentWidget() != b->parentWidget()) {
+        continue;
+      }
+      const QObjectList& stack = a->parentWidget()->children();  // last is on top
+      EXPECT_GT(stack.indexOf(a), stack.indexOf(b)) << upper.name << " above " << lower.name;
+    }
+  }
+  // Where the two page buttons overlap by a pixel, the back button is on top.
+  EXPECT_EQ(ControlWidget(分组框1)->childAt(790, 20), ControlWidget(按钮2));
+}
+
 TEST_F(MainWindowTest, TextsAreTheDesignedBytes) {
   const std::vector<std::pair<Control, const char*>> captions = {
       {按钮2, "< 上一页"},   {透明标签2, "Pellidor"}, {按钮1, "选择TXT书"}, {标签3, "背景颜色："},
