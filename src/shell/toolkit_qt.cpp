@@ -110,7 +110,8 @@ void SetEditFontSize(Control control, int points) {
   points = std::max(points, 0);
   const int dpi = view->logicalDpiY();
   // Rounded to the nearest pixel, halves away from zero.
-  const int pixels = static_cast<int>((static_cast<int64_t>(points) * dpi * 2 + 72) / 144);
+  const int64_t rounded = (static_cast<int64_t>(points) * dpi * 2 + 72) / 144;
+  const int pixels = static_cast<int>(std::min<int64_t>(rounded, kLargestControlSize));
   QFont font = view->font();
   if (pixels > 0) {
     font.setPixelSize(pixels);
