@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "book_maker.h"
-#include "median_timer.h"
 #include "reader/book_file.h"
 #include "reader/page_navigation.h"
 #include "reader/settings.h"
@@ -38,16 +37,28 @@ std::string MakeBookAt(const std::string& path, int64_t offset, int64_t text_byt
   return path;
 }
 
-double MedianClickMilliseconds(const std::string& book, int32_t page_start) {
-  CloseBook(BookHandle);
-  BookHandle = OpenBook(book);
-  TheMainWindow()->file_name_setting() = book;
-  return bench::MedianMilliseconds(31, [&] {
-    SeekTo(BookHandle, 1, page_start);
-    LastPosition = page_start;
-    TheMainWindow()->Raise(按钮3, Event::kClicked);  // the handler, then the page shown
-    TheMainWindow()->text_view()->viewport()->repaint();
-  });
+struct OpenedBook {
+  std::string path;
+  int32_t file;
+  int32_t page_start;
+};
+
+// One next-page click on `book` at its page start, from the click to the page painted.
+double ClickMilliseconds(const OpenedBook& book) {
+  BookHandle = book.file;
+  TheMainWindow()->file_name_setting() = book.path;
+  SeekTo(BookHandle, 1, book.page_start);
+  LastPosition = book.page_start;
+  QElapsedTimer timer;
+  timer.start();
+  TheMainWindow()->Raise(按钮3, Event::kClicked);  // the handler, then the page shown
+  TheMainWindow()->text_view()->viewport()->repaint();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 }  // namespace
@@ -65,9 +76,16 @@ int main(int argc, char** argv) {
   constexpr int64_t kNear2Gb = 2147483647LL - (1 << 20);
   const std::string large = MakeBookAt("/tmp/sablorin-bench-2gb.txt", kNear2Gb, 512 << 10);
 
-  const double small_ms = MedianClickMilliseconds(small, 0);
-  const double large_ms = MedianClickMilliseconds(large, static_cast<int32_t>(kNear2Gb));
-  std::printf("next page, 1 MB book at offset 0:          %.2f ms (median of 31)\n", small_ms);
+  // Clicks on the two books take turns, so that the disk's moods touch both alike.
+  const OpenedBook books[] = {{small, OpenBook(small), 0},
+                              {large, OpenBook(large), static_cast<int32_t>(kNear2Gb)}};
+  std::vector<double> times[2];
+  for (int i = 0; i < 61; ++i) {
+    for (int b = 0; b < 2; ++b) times[b].push_back(ClickMilliseconds(books[b]));
+  }
+  const double small_ms = Median(times[0]);
+  const double large_ms = Median(times[1]);
+  std::printf("next page, 1 MB book at offset 0:          %.2f ms (median of 61)\n", small_ms);
   std::printf("next page, 2 GB book at offset %lld: %.2f ms\n", static_cast<long long>(kNear2Gb),
               large_ms);
   std::printf("difference: %+.1f%% (target within 10%%, each under 30 ms)\n",
