@@ -1,6 +1,5 @@
 #include "shell/control_style.h"
 
-#include <QAbstractScrollArea>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>

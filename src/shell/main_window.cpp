@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QWindow>
 
 #include "shell/control_style.h"
 #include "shell/main_window_definition.h"

@@ -1,7 +1,6 @@
 #include "shell/text_view.h"
 
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTimer>
 
 namespace sablorin {

@@ -23,8 +23,6 @@ class TextView : public QPlainTextEdit {
 
   void SetTextColour(Colour colour);
   void SetBackColour(Colour colour);
-  Colour text_colour() const { return text_colour_; }
-  Colour back_colour() const { return back_colour_; }
 
  private:
   void ApplyColours();
