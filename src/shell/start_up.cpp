@@ -28,7 +28,7 @@ constexpr EventBinding kEventBindings[] = {
     {时钟1, Event::kTick, TitleTimerTick},
 };
 
-// The view keeps the window's width and height less the bar above and the frame.
+// The text view fills the window but for what the frame, the top bar and the status bar take.
 constexpr double kTextViewWidthMargin = 3;
 constexpr double kTextViewHeightMargin = 97;
 
