@@ -112,25 +112,21 @@ std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing)
   return content;
 }
 
-bool IsReadOnlyFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
-}
-
 bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
   // Keep the mode of the file we replace; a new file gets the usual 0666 less the umask.
   struct stat old {};
   mode_t mode;
   if (::stat(path.c_str(), &old) == 0) {
+    if ((old.st_mode & 0222) == 0) return false;
     mode = old.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     mode = 0666 & ~mask;
   }
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
   const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
   if (!ok || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {

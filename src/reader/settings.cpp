@@ -63,7 +63,6 @@ bool WriteSetting(const std::string& section, const std::string& key, const std:
   const std::optional<std::string> content = os::ReadWholeFile(file, &missing);
   // A file that exists but cannot be read must not be replaced by one entry alone.
   if (!content && !missing) return false;
-  if (os::IsReadOnlyFile(file)) return false;
   return os::ReplaceFileAtomically(file, IniStore(content.value_or(""), section, key, value));
 }
 
