@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "book_maker.h"
-#include "median_timer.h"
+#include "median.h"
 #include "shell/main_window.h"
 #include "shell/shown_text.h"
 #include "shell/text_view.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

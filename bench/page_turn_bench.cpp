@@ -11,14 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "app/start_up.h"
 #include "book_maker.h"
+#include "handlers/page_navigation.h"
+#include "median.h"
 #include "reader/book_file.h"
-#include "reader/page_navigation.h"
 #include "reader/settings.h"
 #include "shell/main_window.h"
-#include "shell/start_up.h"
 #include "shell/text_view.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ struct OpenedBook {
 // One next-page click on `book` at its page start, from the click to the page painted.
 double ClickMilliseconds(const OpenedBook& book) {
   BookHandle = book.file;
-  TheMainWindow()->file_name_setting() = book.path;
+  TheMainWindow()->set_file_name_setting(book.path);
   SeekTo(BookHandle, 1, book.page_start);
   LastPosition = book.page_start;
   QElapsedTimer timer;
@@ -54,11 +55,6 @@ double ClickMilliseconds(const OpenedBook& book) {
   TheMainWindow()->Raise(按钮3, Event::kClicked);  // the handler, then the page shown
   TheMainWindow()->text_view()->viewport()->repaint();
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
 }
 
 }  // namespace
@@ -83,8 +79,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 61; ++i) {
     for (int b = 0; b < 2; ++b) times[b].push_back(ClickMilliseconds(books[b]));
   }
-  const double small_ms = Median(times[0]);
-  const double large_ms = Median(times[1]);
+  const double small_ms = bench::Median(times[0]);
+  const double large_ms = bench::Median(times[1]);
   std::printf("next page, 1 MB book at offset 0:          %.2f ms (median of 61)\n", small_ms);
   std::printf("next page, 2 GB book at offset %lld: %.2f ms\n", static_cast<long long>(kNear2Gb),
               large_ms);

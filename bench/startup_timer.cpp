@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "median.h"
+
 extern char** environ;
 
 int main(int argc, char** argv) {
@@ -34,10 +36,10 @@ int main(int argc, char** argv) {
       }
       times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }
-    std::sort(times.begin(), times.end());
-    medians.push_back(times[times.size() / 2]);
+    medians.push_back(sablorin::bench::Median(times));
     std::printf("%-60s median %.1f ms (min %.1f, max %.1f, %d runs)\n", argv[p], medians.back(),
-                times.front(), times.back(), runs);
+                *std::min_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()), runs);
   }
   if (medians.size() == 2) std::printf("ratio: %.2fx (target 1.5x)\n", medians[0] / medians[1]);
   return 0;

@@ -1,3 +1,3 @@
-#include "shell/start_up.h"
+#include "app/start_up.h"
 
 int main(int argc, char** argv) { return sablorin::RunProgram(argc, argv); }

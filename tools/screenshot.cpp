@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
+#include "app/start_up.h"
 #include "reader/settings.h"
 #include "shell/main_window.h"
 #include "shell/slider.h"
-#include "shell/start_up.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace {
 

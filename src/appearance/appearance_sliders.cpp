@@ -1,7 +1,7 @@
 #include "appearance/appearance_sliders.h"
 
 #include "appearance/colour_palette.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace sablorin {
 

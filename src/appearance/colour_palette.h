@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/controls.h"
+#include "toolkit/controls.h"
 
 namespace sablorin {
 

@@ -1,7 +1,7 @@
 #include "appearance/title_cycle.h"
 
 #include "appearance/colour_palette.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace sablorin {
 

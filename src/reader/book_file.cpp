@@ -3,6 +3,9 @@
 #include <array>
 #include <map>
 
+#include "reader/byte_rules.h"
+#include "reader/os_file.h"
+
 namespace sablorin {
 namespace {
 
@@ -28,7 +31,23 @@ OpenBookEntry* Find(int32_t file) {
   return it == books.end() ? nullptr : &it->second;
 }
 
-bool IsLeadByte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
+OpenFailureKind KindOf(os::OpenError error) {
+  switch (error) {
+    case os::OpenError::kNone:
+      return OpenFailureKind::kNone;
+    case os::OpenError::kNotFound:
+      return OpenFailureKind::kNotFound;
+    case os::OpenError::kNoPermission:
+      return OpenFailureKind::kNoPermission;
+    case os::OpenError::kDirectory:
+      return OpenFailureKind::kDirectory;
+    case os::OpenError::kNotRegularFile:
+      return OpenFailureKind::kNotRegularFile;
+    case os::OpenError::kOther:
+      break;
+  }
+  return OpenFailureKind::kOther;
+}
 
 void DropFinalCarriageReturn(std::string& line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -36,9 +55,9 @@ void DropFinalCarriageReturn(std::string& line) {
 
 }  // namespace
 
-int32_t OpenBook(const std::string& path, os::OpenResult* error) {
+int32_t OpenBook(const std::string& path, OpenFailure* failure) {
   const os::OpenResult opened = os::OpenForReading(path);
-  if (error) *error = opened;
+  if (failure) *failure = {KindOf(opened.error), opened.system_error};
   if (opened.handle < 0) return 0;
   BookTable& table = Table();
   do {
@@ -117,7 +136,7 @@ std::string ReadLine(int32_t file) {
 
 int32_t GetPosition(int32_t file) {
   const OpenBookEntry* book = Find(file);
-  return book ? static_cast<int32_t>(book->position) : -1;
+  return book ? Low32Bits(book->position) : -1;
 }
 
 bool SeekTo(int32_t file, int32_t origin, int32_t offset) {

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "reader/os_file.h"
-
 // Books open by number, each with its own byte position. Lines are read in 512-byte
 // pieces and the position is left exactly behind what a line consumed, so an offset
 // taken after any line can be stored and sought again later.
@@ -15,8 +13,16 @@ inline constexpr int kReadPieceSize = 512;
 /** A line longer than this comes in several reads, so no file can exhaust memory. */
 inline constexpr size_t kLongestLine = 64 * 1024;
 
-/** A number for the book opened read-only, or 0. `error` (optional) tells why it failed. */
-int32_t OpenBook(const std::string& path, os::OpenResult* error = nullptr);
+/** Why a book could not be opened. */
+enum class OpenFailureKind { kNone, kNotFound, kNoPermission, kDirectory, kNotRegularFile, kOther };
+
+struct OpenFailure {
+  OpenFailureKind kind = OpenFailureKind::kNone;
+  int system_code = 0;  // the system's error number, for kOther's message
+};
+
+/** A number for the book opened read-only, or 0. `failure` (optional) tells why it failed. */
+int32_t OpenBook(const std::string& path, OpenFailure* failure = nullptr);
 
 /** Closes the book and forgets its number; an unknown number does nothing. */
 void CloseBook(int32_t file);

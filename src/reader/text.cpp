@@ -4,22 +4,22 @@
 #include <cmath>
 #include <limits>
 
+#include "reader/byte_rules.h"
+
 namespace sablorin {
 namespace {
-
-bool IsLeadByte(unsigned char byte) { return byte >= 0x80; }
 
 // Full-width GBK forms with an ASCII counterpart become that byte; other pairs stay.
 std::string FoldFullWidth(std::string_view text) {
   std::string folded;
   folded.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (!IsLeadByte(lead)) {
+    if (!IsLeadByte(text[i])) {
       folded.push_back(text[i]);
       continue;
     }
     if (i + 1 == text.size()) break;  // a lead byte without partner is dropped
+    const auto lead = static_cast<unsigned char>(text[i]);
     const auto trail = static_cast<unsigned char>(text[i + 1]);
     ++i;
     if (lead == 0xA3 && trail >= 0xA1 && trail <= 0xFE) {
@@ -109,7 +109,7 @@ int32_t FindText(std::string_view text, std::string_view sought, int32_t start, 
       match = fold(text[i + k]) == fold(sought[k]);
     }
     if (match) return static_cast<int32_t>(i + 1);
-    if (IsLeadByte(static_cast<unsigned char>(text[i]))) {
+    if (IsLeadByte(text[i])) {
       if (i + 1 == text.size()) return -1;
       i += 2;
     } else {

@@ -7,6 +7,7 @@
 #include <QStyleOption>
 #include <QTextEdit>
 
+#include "shell/qt_colour.h"
 #include "shell/text_view.h"
 
 namespace sablorin {

@@ -2,7 +2,7 @@
 
 #include <QProxyStyle>
 
-#include "shell/controls.h"
+#include "toolkit/controls.h"
 
 namespace sablorin {
 

@@ -101,12 +101,12 @@ QWidget* MainWindow::CreateControl(Control control) {
     }
     case ControlKind::kTimer:
       timer_ = new QTimer(this);
-      timer_->setInterval(row.interval_ms);
+      timer_->setInterval(RowOf(kTimers, control).interval_ms);
       connect(timer_, &QTimer::timeout, this, [this, control] { Raise(control, Event::kTick); });
       timer_->start();
       return nullptr;
     case ControlKind::kTransparentLabel:
-      title_label_ = new TitleLabel(text, row.text_colour, this);
+      title_label_ = new TitleLabel(text, RowOf(kTextColours, control).colour, this);
       title_label_->setFont(MakeFont(kTitleFont));
       widget = title_label_;
       break;
@@ -123,7 +123,8 @@ QWidget* MainWindow::CreateControl(Control control) {
       break;
     }
     case ControlKind::kSlider: {
-      auto* slider = new Slider(row.minimum, row.maximum, row.position, this);
+      const SliderDefinition& range = RowOf(kSliders, control);
+      auto* slider = new Slider(range.minimum, range.maximum, range.position, this);
       slider->OnPositionChanged([this, control] { Raise(control, Event::kPositionChanged); });
       widget = slider;
       break;
@@ -141,12 +142,13 @@ QWidget* MainWindow::CreateControl(Control control) {
     case ControlKind::kEditBox:
       text_view_ = new TextView(this);
       text_view_->setFont(MakeFont(kEditFont));
-      text_view_->SetTextColour(row.text_colour);
+      text_view_->SetTextColour(RowOf(kTextColours, control).colour);
       text_view_->SetBackColour(kEditBackColour);
       widget = text_view_;
       break;
   }
-  widget->setObjectName(QString::fromUtf8(row.name.data(), row.name.size()));
+  const std::string_view name = kControlNames[control];
+  widget->setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
   widget->setEnabled(row.enabled);
   if (!row.takes_focus) widget->setFocusPolicy(Qt::NoFocus);
   widget->hide();

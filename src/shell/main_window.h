@@ -5,10 +5,11 @@
 #include <array>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "shell/controls.h"
-#include "shell/toolkit.h"
+#include "toolkit/controls.h"
+#include "toolkit/toolkit.h"
 
 class QGroupBox;
 
@@ -40,7 +41,8 @@ class MainWindow : public QWidget {
   StatusBar* status_bar() const { return status_bar_; }
   Slider* slider(Control control) const;
   QTimer* timer() const { return timer_; }
-  std::string& file_name_setting() { return file_name_setting_; }
+  const std::string& file_name_setting() const { return file_name_setting_; }
+  void set_file_name_setting(std::string path) { file_name_setting_ = std::move(path); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

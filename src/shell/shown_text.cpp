@@ -3,12 +3,13 @@
 #include <QStringDecoder>
 #include <algorithm>
 
+#include "reader/byte_rules.h"
+
 namespace sablorin {
 namespace {
 
 bool HasHighByte(std::string_view bytes) {
-  return std::any_of(bytes.begin(), bytes.end(),
-                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  return std::any_of(bytes.begin(), bytes.end(), IsLeadByte);
 }
 
 bool IsValidUtf8(std::string_view bytes) {

@@ -3,9 +3,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
-namespace sablorin {
+#include "shell/qt_colour.h"
 
-QColor ToQColor(Colour colour) { return QColor(Red(colour), Green(colour), Blue(colour)); }
+namespace sablorin {
 
 TextView::TextView(QWidget* parent) : QPlainTextEdit(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/controls.h"
 #include "shell/shown_text.h"
+#include "toolkit/controls.h"
 
 namespace sablorin {
 
@@ -32,7 +32,5 @@ class TextView : public QPlainTextEdit {
   Colour text_colour_ = 0;
   Colour back_colour_ = 0;
 };
-
-QColor ToQColor(Colour colour);
 
 }  // namespace sablorin

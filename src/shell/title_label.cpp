@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "shell/main_window_definition.h"
-#include "shell/text_view.h"
+#include "shell/qt_colour.h"
 
 namespace sablorin {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "shell/controls.h"
+#include "toolkit/controls.h"
 
 namespace sablorin {
 

@@ -17,7 +17,7 @@
 #include "shell/status_bar.h"
 #include "shell/text_view.h"
 #include "shell/title_label.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace sablorin {
 namespace {
@@ -133,7 +133,7 @@ void SetLabelTextColour(Control control, Colour colour) {
 bool ShowOpenDialog(Control control) {
   MainWindow* window = TheMainWindow();
   if (control != 通用对话框2 || !window) return false;
-  std::string& file_name = window->file_name_setting();
+  const std::string& file_name = window->file_name_setting();
   // Qt's own dialog, so that it looks and behaves the same on every desktop.
   QFileDialog dialog(window);
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
@@ -149,7 +149,7 @@ bool ShowOpenDialog(Control control) {
     dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(file_name)));
   dialog.setWindowModality(Qt::WindowModal);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  file_name = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  window->set_file_name_setting(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The appearance sliders and the title colour cycle on the real window.
 #include "appearance/colour_palette.h"
+#include "shell/qt_colour.h"
 #include "shell/slider.h"
 #include "shell/title_label.h"
 #include "support/qt_test_main.h"
@@ -87,25 +88,6 @@ TEST_F(AppearanceTest, TheLookStaysAcrossPagesAndNothingCorrectsInvisibleText) {
   Press(滑块条3, Qt::Key_Left, 5);  // 24
   EXPECT_EQ(GetSliderPosition(滑块条1), 24);
   EXPECT_EQ(ViewLook().text, ViewLook().back);
-}
-
-TEST_F(AppearanceTest, TheTitleStepsThroughThePaletteTickByTick) {
-  TitleLabel* title = TheMainWindow()->title_label();
-  for (int tick = 1; tick <= 33; ++tick) {
-    TheMainWindow()->Raise(时钟1, Event::kTick);
-    const int shown = tick == 33 ? 1 : tick;
-    EXPECT_EQ(title->colour(), ColourPalette[shown]) << "tick " << tick;
-    if (tick == 16) {
-      EXPECT_EQ(title->colour(), 0x00FFFFFFu);
-    }
-    if (tick == 32) {
-      EXPECT_EQ(TitleColourStep, 0);
-    }
-  }
-  TitleColourStep = 77;  // out of range: shows the last colour and starts over
-  TheMainWindow()->Raise(时钟1, Event::kTick);
-  EXPECT_EQ(title->colour(), ColourPalette[32]);
-  EXPECT_EQ(TitleColourStep, 0);
 }
 
 TEST_F(AppearanceTest, TheTitleGoesOnWhileTheFileDialogIsOpen) {

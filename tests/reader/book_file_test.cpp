@@ -192,19 +192,19 @@ TEST_F(BookFileTest, RefusesWhatIsNoRegularFileWithItsReason) {
   socket_path.copy(address.sun_path, sizeof(address.sun_path) - 1);
   ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
 
-  const std::vector<std::pair<std::string, os::OpenError>> cases = {
-      {"", os::OpenError::kNotFound},
-      {dir_.File("missing.txt"), os::OpenError::kNotFound},
-      {dir_.path(), os::OpenError::kDirectory},
-      {fifo, os::OpenError::kNotRegularFile},  // must not wait for a writer
-      {socket_path, os::OpenError::kNotRegularFile},
-      {"/dev/null", os::OpenError::kNotRegularFile},
-      {std::string("book.txt\0x", 10), os::OpenError::kNotFound},
+  const std::vector<std::pair<std::string, OpenFailureKind>> cases = {
+      {"", OpenFailureKind::kNotFound},
+      {dir_.File("missing.txt"), OpenFailureKind::kNotFound},
+      {dir_.path(), OpenFailureKind::kDirectory},
+      {fifo, OpenFailureKind::kNotRegularFile},  // must not wait for a writer
+      {socket_path, OpenFailureKind::kNotRegularFile},
+      {"/dev/null", OpenFailureKind::kNotRegularFile},
+      {std::string("book.txt\0x", 10), OpenFailureKind::kNotFound},
   };
   for (const auto& [path, reason] : cases) {
-    os::OpenResult result;
-    EXPECT_EQ(OpenBook(path, &result), 0) << path;
-    EXPECT_EQ(result.error, reason) << path;
+    OpenFailure failure;
+    EXPECT_EQ(OpenBook(path, &failure), 0) << path;
+    EXPECT_EQ(failure.kind, reason) << path;
   }
   ::close(sock);
 }

@@ -8,16 +8,12 @@ namespace sablorin {
 
 using namespace testing;
 
-class FramedWindowTest : public ::testing::Test {
- protected:
-};
-
-TEST_F(FramedWindowTest, OuterSizeIncludesTheFrame) {
+TEST(FramedWindowTest, OuterSizeIncludesTheFrame) {
   TempDir dir;
   MainWindow* window = StartWindow(dir.path());
   ASSERT_TRUE(window);
   const QSize frame = window->frameGeometry().size() - window->size();
-  ASSERT_TRUE(!frame.isNull());
+  ASSERT_FALSE(frame.isNull());
   ASSERT_TRUE(WaitFor([&] { return window->frameGeometry().size() == QSize(877, 654); }));
   ASSERT_EQ(GetWindowWidth(), 877);
   ASSERT_EQ(GetWindowHeight(), 654);

@@ -36,7 +36,7 @@ TEST_F(MainWindowTest, EveryControlStandsWhereDesigned) {
   QWidget* group = ControlWidget(分组框1);
   for (const ControlDefinition& row : kControlTable) {
     QWidget* widget = ControlWidget(row.control);
-    const std::string name(row.name);
+    const std::string name(kControlNames[row.control]);
     if (row.kind == ControlKind::kTimer || row.kind == ControlKind::kFileDialog) {
       EXPECT_EQ(widget, nullptr) << name;
       continue;
@@ -49,13 +49,13 @@ TEST_F(MainWindowTest, EveryControlStandsWhereDesigned) {
     if (row.kind == ControlKind::kStatusBar || row.kind == ControlKind::kEditBox) continue;
     EXPECT_EQ(widget->geometry(), QRect(row.left, row.top, row.width, row.height)) << name;
   }
-  EXPECT_EQ(window->timer()->interval(), 567);
+  EXPECT_EQ(window->timer()->interval(), RowOf(kTimers, 时钟1).interval_ms);
   EXPECT_TRUE(window->timer()->isActive());
-  for (Control control : {滑块条1, 滑块条2, 滑块条3}) {
-    const Slider* slider = window->slider(control);
-    EXPECT_EQ(slider->value(), kControlTable[control].position);
-    EXPECT_EQ(slider->minimum(), 1);
-    EXPECT_EQ(slider->maximum(), kControlTable[control].maximum);
+  for (const SliderDefinition& row : kSliders) {
+    const Slider* slider = window->slider(row.control);
+    EXPECT_EQ(slider->value(), row.position);
+    EXPECT_EQ(slider->minimum(), row.minimum);
+    EXPECT_EQ(slider->maximum(), row.maximum);
     EXPECT_EQ(slider->pageStep(), 5);
     EXPECT_EQ(slider->singleStep(), 1);
     EXPECT_EQ(slider->tickPosition(), QSlider::NoTicks);
@@ -71,7 +71,8 @@ TEST_F(MainWindowTest, ControlsDefinedEarlierLieAbove) {
         continue;
       }
       const QObjectList& stack = a->parentWidget()->children();  // last is on top
-      EXPECT_GT(stack.indexOf(a), stack.indexOf(b)) << upper.name << " above " << lower.name;
+      EXPECT_GT(stack.indexOf(a), stack.indexOf(b))
+          << kControlNames[upper.control] << " above " << kControlNames[lower.control];
     }
   }
   // Where the two page buttons overlap by a pixel, the back button is on top.

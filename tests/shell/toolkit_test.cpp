@@ -89,7 +89,7 @@ TEST_F(ToolkitTest, AppendGoesToTheEndWhereverTheCaretIs) {
   view->setTextCursor(selection);
   AppendEditText(编辑框1, "d");
   ASSERT_EQ(ViewText(), QString("a\nb\nc\nd"));
-  ASSERT_TRUE(!view->textCursor().hasSelection());
+  EXPECT_FALSE(view->textCursor().hasSelection());
   ASSERT_EQ(view->textCursor().position(), ViewText().size());
   view->undo();  // the program's insertions cannot be undone
   ASSERT_EQ(ViewText(), QString("a\nb\nc\nd"));
@@ -125,8 +125,8 @@ TEST_F(ToolkitTest, FontSizeFollowsTheScreenDpi) {
   const std::pair<int, int> sizes[] = {{12, 16}, {72, 96}, {1, 1}, {2, 3}, {9, 12}};
   for (const auto& [points, pixels] : sizes) {
     SetEditFontSize(编辑框1, points);
-    ASSERT_EQ(view->font().pixelSize(), pixels);
-    ASSERT_EQ(view->font().family(), Utf8("宋体"));
+    EXPECT_EQ(view->font().pixelSize(), pixels) << points;
+    EXPECT_EQ(view->font().family(), Utf8("宋体")) << points;
   }
   SetEditFontSize(编辑框1, -5);  // counts as 0: the toolkit's own size
   ASSERT_EQ(view->font().pointSizeF(), QApplication::font().pointSizeF());
@@ -147,7 +147,7 @@ TEST_F(ToolkitTest, ColoursStayAcrossAClear) {
 TEST_F(ToolkitTest, DialogKeepsItsNameOnCancelAndReturnsTypedNames) {
   ASSERT_TRUE(StartWindow(dir_.path()));
   CancelNextDialog();
-  ASSERT_TRUE(!ShowOpenDialog(通用对话框2));
+  EXPECT_FALSE(ShowOpenDialog(通用对话框2));
   ASSERT_EQ(GetDialogFileName(通用对话框2), std::string());
 
   ChooseInNextDialog(QString::fromStdString(dir_.File("newbook")));
@@ -161,7 +161,7 @@ TEST_F(ToolkitTest, DialogKeepsItsNameOnCancelAndReturnsTypedNames) {
     filters = dialog->nameFilters();
     dialog->reject();
   });
-  ASSERT_TRUE(!ShowOpenDialog(通用对话框2));
+  EXPECT_FALSE(ShowOpenDialog(通用对话框2));
   ASSERT_EQ(offered, QString("newbook.txt"));
   ASSERT_EQ(filters, QStringList("*.txt (*)"));  // labelled "*.txt", listing every file
   ASSERT_EQ(GetDialogFileName(通用对话框2), dir_.File("newbook.txt"));
@@ -184,7 +184,7 @@ TEST_F(ToolkitTest, FlatStyleReachesTheFileDialog) {
   ShowOpenDialog(通用对话框2);
   ASSERT_TRUE(dialog_button_flat);
   SelectControlStyle(0);
-  ASSERT_TRUE(!HasPixel(ControlWidget(按钮1)->grab().toImage(), outline));
+  EXPECT_FALSE(HasPixel(ControlWidget(按钮1)->grab().toImage(), outline));
 }
 
 TEST_F(ToolkitTest, StatusTextIgnoresPanelsOutsideTheBar) {
@@ -193,7 +193,7 @@ TEST_F(ToolkitTest, StatusTextIgnoresPanelsOutsideTheBar) {
   for (int i = 0; i < 6; ++i) before << Panel(i);
   SetStatusText(状态条1, 6, "x");
   SetStatusText(状态条1, -1, "x");
-  for (int i = 0; i < 6; ++i) ASSERT_EQ(Panel(i), before[i]);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Panel(i), before[i]) << i;
   SetStatusText(状态条1, 0, "left");
   ASSERT_EQ(Panel(0), QString("left"));
 }

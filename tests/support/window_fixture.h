@@ -17,17 +17,17 @@
 #include <span>
 #include <string>
 
+#include "app/start_up.h"
 #include "appearance/title_cycle.h"
+#include "handlers/page_navigation.h"
 #include "reader/book_file.h"
-#include "reader/page_navigation.h"
 #include "reader/settings.h"
 #include "shell/main_window.h"
 #include "shell/shown_text.h"
 #include "shell/slider.h"
-#include "shell/start_up.h"
 #include "shell/status_bar.h"
 #include "shell/text_view.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace sablorin::testing {
 

@@ -1,12 +1,11 @@
-#include "reader/page_navigation.h"
+#include "handlers/page_navigation.h"
 
-#include <cstring>
-#include <vector>
-
+#include "handlers/open_failure_text.h"
 #include "reader/book_file.h"
+#include "reader/byte_rules.h"
 #include "reader/settings.h"
 #include "reader/text.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace sablorin {
 namespace {
@@ -21,27 +20,6 @@ void StoreSetting(const char* section, const std::string& value) {
   WriteSetting(section, "1", value);
 }
 
-// Why a book did not open, in the program's language.
-std::string DescribeOpenFailure(const os::OpenResult& failure) {
-  switch (failure.error) {
-    case os::OpenError::kNotFound:
-      return "\xCE\xC4\xBC\xFE\xB2\xBB\xB4\xE6\xD4\xDA";  // 文件不存在
-    case os::OpenError::kNoPermission:
-      // 没有读取这个文件的权限
-      return "\xC3\xBB\xD3\xD0\xB6\xC1\xC8\xA1\xD5\xE2\xB8\xF6\xCE\xC4\xBC\xFE\xB5\xC4\xC8\xA8\xCF"
-             "\xDE";
-    case os::OpenError::kDirectory:
-      // 这是一个文件夹，不是文件
-      return "\xD5\xE2\xCA\xC7\xD2\xBB\xB8\xF6\xCE\xC4\xBC\xFE\xBC\xD0\xA3\xAC\xB2\xBB\xCA\xC7\xCE"
-             "\xC4\xBC\xFE";
-    case os::OpenError::kNotRegularFile:
-      return "\xD5\xE2\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE";  // 这不是普通文件
-    default:
-      return ConcatText("\xCF\xB5\xCD\xB3\xB4\xED\xCE\xF3\xA3\xBA",  // 系统错误：
-                        std::strerror(failure.system_error));
-  }
-}
-
 // The book on display gives way to the one just opened.
 void ReplaceBook(int32_t book) {
   CloseBook(BookHandle);
@@ -51,7 +29,7 @@ void ReplaceBook(int32_t book) {
 }  // namespace
 
 int32_t StoredOffset(const std::string& text) {
-  return static_cast<int32_t>(static_cast<uint32_t>(TruncateToInteger(TextToNumber(text))));
+  return Low32Bits(TruncateToInteger(TextToNumber(text)));
 }
 
 void LoadPage() {
@@ -72,10 +50,10 @@ void ChooseBookClicked() {
   const std::string path = GetDialogFileName(通用对话框2);
   if (!path.empty() && FindText(path, "txt", 1, false) != -1) {
     // The book is opened first, so that one that cannot be read changes nothing.
-    os::OpenResult failure;
+    OpenFailure failure;
     const int32_t book = OpenBook(path, &failure);
     if (book == 0) {
-      ShowWarning({kCannotOpen, path, ConcatText(kReason, DescribeOpenFailure(failure))});
+      ShowWarning({kCannotOpen, path, ConcatText(kReason, OpenFailureReason(failure))});
       return;
     }
     ReplaceBook(book);

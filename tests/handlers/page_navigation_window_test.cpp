@@ -1,4 +1,5 @@
 // Reading through the real window: choose a book, page forward and back, resume later.
+// The handlers' tables run over the fake window in page_navigation_test.cpp.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 
 #include "support/qt_test_main.h"
+#include "support/numbered_book.h"
 #include "support/temp_dir.h"
 #include "support/window_fixture.h"
 
@@ -16,17 +18,6 @@ namespace {
 using namespace testing;
 
 constexpr char kMark[] = "\xCA\xD7\xD2\xB3";  // 首页
-
-// A book of numbered lines "L0001" .. with CR LF: 7 bytes a line, 4200 bytes a page.
-std::string NumberedBook(int lines) {
-  std::string book;
-  char line[16];
-  for (int i = 1; i <= lines; ++i) {
-    std::snprintf(line, sizeof(line), "L%04d\r\n", i);
-    book += line;
-  }
-  return book;
-}
 
 // What the view shows for a page that starts at line `first` of a numbered book.
 QString NumberedPage(int first, int book_lines) {
@@ -105,21 +96,6 @@ TEST_F(PageNavigationTest, ReadsForwardAndBackKeepingItsPlaceInTheSettings) {
   EXPECT_EQ(ViewText(), QString(kPageLineCount, '\n'));
 }
 
-TEST_F(PageNavigationTest, BackShowsThePageBeforeTheOneOnDisplay) {
-  const std::string book = dir_.Write("long.txt", NumberedBook(3000));
-  for (int clicks = 0; clicks <= 3; ++clicks) {
-    Choose(book_b_);  // a book chosen before, so that the back button is enabled
-    Click(按钮3);
-    Choose(book);
-    for (int i = 0; i < clicks; ++i) Click(按钮3);
-    Click(按钮2);
-    const int page = clicks == 0 ? 1 : clicks;
-    EXPECT_EQ(ViewText(), NumberedPage(1 + 600 * (page - 1), 3000)) << clicks << " clicks";
-    EXPECT_EQ(ReadSetting("num", "1", ""), std::to_string(4200 * (page - 1))) << clicks;
-    Restart();
-  }
-}
-
 TEST_F(PageNavigationTest, ALaterRunResumesTheBookAndStartsAnotherFromItsStart) {
   Choose(book_a_);
   Click(按钮3);
@@ -143,36 +119,6 @@ TEST_F(PageNavigationTest, ALaterRunResumesTheBookAndStartsAnotherFromItsStart) 
   EXPECT_EQ(ViewText(), NumberedPage(1, 700));
 }
 
-TEST_F(PageNavigationTest, BackToTheFirstPageKeepsTheFirstByteOnResume) {
-  const std::string book = dir_.Write("gbk.txt", "\xB5\xDA\xD2\xBB\xD5\xC2\r\nx\r\n");  // 第一章
-  Choose(book_b_);
-  Click(按钮3);
-  Choose(book);
-  Click(按钮2);  // the mark is the first page
-  EXPECT_EQ(ReadSetting("num", "1", ""), "0");
-  Restart();
-  Choose(book);
-  EXPECT_EQ(ViewText(), PageOf(QString::fromUtf8("第一章\nx\n"), 2));
-}
-
-TEST_F(PageNavigationTest, CancelChangesNothing) {
-  CancelNextDialog();
-  Click(按钮1);
-  EXPECT_EQ(Panel(2), QString());
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir_.File("setup.ini"))));
-
-  Choose(book_a_);
-  Click(按钮3);
-  const QString view = ViewText();
-  const std::string settings = SettingsBytes();
-  CancelNextDialog();
-  Click(按钮1);
-  EXPECT_EQ(ViewText(), view);
-  EXPECT_EQ(Panel(0), QString::fromStdString(book_a_));
-  EXPECT_EQ(Panel(2), QString("8400"));
-  EXPECT_EQ(SettingsBytes(), settings);
-}
-
 TEST_F(PageNavigationTest, ABookThatCannotBeOpenedIsReportedAndChangesNothing) {
   const std::string fifo = dir_.File("pipe.txt");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -180,8 +126,7 @@ TEST_F(PageNavigationTest, ABookThatCannotBeOpenedIsReportedAndChangesNothing) {
   Click(按钮3);
   const QString view = ViewText();
   const std::string settings = SettingsBytes();
-  const std::pair<std::string, const char*> cases[] = {{dir_.File("gone.txt"), "文件不存在"},
-                                                       {fifo, "这不是普通文件"}};
+  const std::pair<std::string, const char*> cases[] = {{fifo, "这不是普通文件"}};
   for (const auto& [path, reason] : cases) {
     QString warning;
     AnswerNextDialog<QMessageBox>([&](QMessageBox* box) {
@@ -201,16 +146,6 @@ TEST_F(PageNavigationTest, ABookThatCannotBeOpenedIsReportedAndChangesNothing) {
   EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
 }
 
-TEST_F(PageNavigationTest, ANewBookReplacesTheViewAndTheOldBook) {
-  Choose(book_a_);
-  const int32_t first = BookHandle;
-  Click(按钮3);
-  Choose(book_b_);
-  EXPECT_EQ(ViewText(), NumberedPage(1, 700));
-  EXPECT_EQ(GetPosition(first), -1);  // closed
-  EXPECT_EQ(SettingsBytes(), Ini(book_b_, kMark, "0"));
-}
-
 TEST_F(PageNavigationTest, APageIsShownFromItsFirstLine) {
   Choose(book_a_);
   Click(按钮3);
@@ -220,38 +155,10 @@ TEST_F(PageNavigationTest, APageIsShownFromItsFirstLine) {
   EXPECT_EQ(view->verticalScrollBar()->value(), 0);
 }
 
-TEST_F(PageNavigationTest, OnlyPathsWithLowerCaseTxtAreTaken) {
-  const std::string upper = dir_.Write("NOVEL.TXT", "x\n");
-  Choose(upper);
-  EXPECT_FALSE(Enabled(按钮3));
-  EXPECT_EQ(ViewText(), QString());
-  EXPECT_EQ(Panel(2), QString("0"));
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir_.File("setup.ini"))));
-
-  ASSERT_EQ(::mkdir(dir_.File("txt").c_str(), 0755), 0);
-  const std::string log = dir_.Write("txt/notes.log", "note\n");
-  Choose(log);
-  EXPECT_EQ(ViewText(), PageOf("note\n", 1));
-}
-
 TEST_F(PageNavigationTest, AReadOnlyBookIsRead) {
   ASSERT_EQ(::chmod(book_b_.c_str(), 0444), 0);
   Choose(book_b_);
   EXPECT_EQ(ViewText(), NumberedPage(1, 700));
-}
-
-TEST_F(PageNavigationTest, UnwritableSettingsStillPageButResumeNothing) {
-  SetProgramDirectoryForTesting("/proc");  // no setup.ini can be written there
-  Choose(book_a_);
-  Click(按钮3);
-  EXPECT_EQ(ViewText(), NumberedPage(601, 1500));
-  Click(按钮2);  // no mark stored: back to the start of the book
-  EXPECT_EQ(ViewText(), NumberedPage(1, 1500));
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  CloseWindow();
-  ASSERT_TRUE(StartWindow("/proc"));
-  Choose(book_a_);
-  EXPECT_EQ(ViewText(), NumberedPage(1, 1500));
 }
 
 struct BookCase {

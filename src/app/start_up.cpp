@@ -1,4 +1,4 @@
-#include "shell/start_up.h"
+#include "app/start_up.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -6,12 +6,12 @@
 
 #include "appearance/appearance_sliders.h"
 #include "appearance/title_cycle.h"
+#include "handlers/page_navigation.h"
+#include "handlers/window_events.h"
 #include "reader/os_file.h"
-#include "reader/page_navigation.h"
 #include "reader/settings.h"
-#include "reader/text.h"
 #include "shell/main_window.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 namespace sablorin {
 namespace {
@@ -27,10 +27,6 @@ constexpr EventBinding kEventBindings[] = {
     {滑块条2, Event::kPositionChanged, FontSizeSliderChanged},
     {时钟1, Event::kTick, TitleTimerTick},
 };
-
-// The text view fills the window but for what the frame, the top bar and the status bar take.
-constexpr double kTextViewWidthMargin = 3;
-constexpr double kTextViewHeightMargin = 97;
 
 bool g_starting = false;
 
@@ -48,8 +44,6 @@ void ReportStartFailure(QtMsgType type, const QMessageLogContext&, const QString
   }
   if (type == QtFatalMsg) std::abort();
 }
-
-int32_t Low32Bits(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
 
 }  // namespace
 
@@ -72,20 +66,6 @@ int StartRoutine() {
   CreateMainWindow(kEventBindings);
   RunMessageLoop();
   return 0;
-}
-
-void WindowCreated() {
-  TitleColourStep = 0;
-  LinesRead = 0;
-  SelectControlStyle(3);
-  SetStatusText(状态条1, 2, ReadSetting("num", "1", ""));
-}
-
-void WindowSizeChanged() {
-  const int width = GetWindowWidth();
-  SetControlWidth(编辑框1, Low32Bits(TruncateToInteger(width - kTextViewWidthMargin)));
-  const int height = GetWindowHeight();
-  SetControlHeight(编辑框1, Low32Bits(TruncateToInteger(height - kTextViewHeightMargin)));
 }
 
 }  // namespace sablorin

@@ -1,4 +1,4 @@
-// Start-up, the created and size-changed handlers, and the end of a run.
+// Start-up through the real window, and the end of a run.
 
 #include "support/qt_test_main.h"
 #include "support/temp_dir.h"
@@ -16,32 +16,17 @@ class StartUpTest : public ::testing::Test {
 TEST_F(StartUpTest, FirstRunShowsAnEmptyPageStart) {
   TempDir dir;
   ASSERT_TRUE(StartWindow(dir.path()));
-  ASSERT_EQ(Panel(2), QString());
-  ASSERT_TRUE(!ControlWidget(按钮2)->isEnabled());
-  ASSERT_TRUE(!ControlWidget(按钮3)->isEnabled());
+  EXPECT_EQ(Panel(2), QString());
+  EXPECT_FALSE(ControlWidget(按钮2)->isEnabled());
+  EXPECT_FALSE(ControlWidget(按钮3)->isEnabled());
 }
 
 TEST_F(StartUpTest, StoredPageStartIsShownAsItStands) {
-  for (const char* stored : {"12345", "1", " 7x"}) {
-    TempDir dir;
-    SetProgramDirectoryForTesting(dir.path());
-    ASSERT_TRUE(WriteSetting("num", "1", stored));
-    ASSERT_TRUE(StartWindow(dir.path()));
-    ASSERT_EQ(Panel(2), QString(stored));
-    CloseWindow();
-  }
-}
-
-TEST_F(StartUpTest, CreatedResetsTheGlobals) {
   TempDir dir;
-  TitleColourStep = 9;
-  LinesRead = 3;
-  LastPosition = 77;
   SetProgramDirectoryForTesting(dir.path());
-  CreateMainWindow(ProgramEventBindings());
-  ASSERT_EQ(TitleColourStep, 0);
-  ASSERT_EQ(LinesRead, 0);
-  ASSERT_EQ(LastPosition, 77);  // not the created handler's to reset
+  ASSERT_TRUE(WriteSetting("num", "1", " 7x"));
+  ASSERT_TRUE(StartWindow(dir.path()));
+  EXPECT_EQ(Panel(2), QString(" 7x"));
 }
 
 TEST_F(StartUpTest, ClosingTheWindowEndsTheRunWithZero) {

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 // The program's life: the toolkit starts, the window is built and shown, events run until
 // the window is closed.
@@ -16,10 +16,5 @@ std::span<const EventBinding> ProgramEventBindings();
 
 /** Creates the main window, runs the message loop until it closes, gives 0. */
 int StartRoutine();
-
-/** Handler of the main window's created event. */
-void WindowCreated();
-/** Handler of the main window's size-changed event: the text view follows the window. */
-void WindowSizeChanged();
 
 }  // namespace sablorin

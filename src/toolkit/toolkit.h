@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/controls.h"
+#include "toolkit/controls.h"
 
 // The operations through which every handler acts on the main window. No toolkit type
 // crosses this header: texts are byte strings and decoded only where they are shown.
@@ -36,7 +36,11 @@ void SetControlHeight(Control control, int height);
 void SetControlDisabled(Control control, bool disabled);
 
 void ClearEditText(Control control);
-/** Inserts at the end whatever the caret or selection; the caret ends after it, in view. */
+/**
+ * Inserts at the end whatever the caret or selection; the caret ends after it, in view.
+ * Appends are gathered and inserted together when the running handler returns (outside a
+ * handler, at the next turn of the event loop), so a page of 600 appends is laid out once.
+ */
 void AppendEditText(Control control, const std::string& text);
 /** Puts the caret at the start of the text and scrolls there. */
 void ShowEditTextStart(Control control);

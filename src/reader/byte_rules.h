@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// Rules about raw bytes that book reading, searching and showing texts must agree on.
+namespace sablorin {
+
+/** A byte of 0x80 or above starts a two-byte character and takes the byte after it along. */
+constexpr bool IsLeadByte(char byte) { return static_cast<unsigned char>(byte) >= 0x80; }
+
+/** The low 32 bits of a value, read as a signed number: how a 32-bit field keeps it. */
+constexpr int32_t Low32Bits(int64_t value) {
+  return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+}  // namespace sablorin

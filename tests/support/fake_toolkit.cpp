@@ -1,0 +1,113 @@
+#include "support/fake_toolkit.h"
+
+#include <algorithm>
+
+namespace sablorin {
+namespace {
+
+constexpr int kLargestSize = 32627;
+
+void Record(const std::string& operation) { testing::Fake().operations.push_back(operation); }
+std::string Name(Control control) {
+  return control == kMainWindow ? "window" : std::string(kControlNames[control]);
+}
+
+}  // namespace
+
+namespace testing {
+
+FakeWindow& Fake() {
+  static FakeWindow window;
+  return window;
+}
+
+void ResetFakeWindow() {
+  Fake() = FakeWindow{};
+  Fake().disabled[按钮2] = Fake().disabled[按钮3] = true;
+  Fake().slider_position[滑块条1] = 1;
+  Fake().slider_position[滑块条2] = 12;
+  Fake().slider_position[滑块条3] = 24;
+}
+
+}  // namespace testing
+
+void CreateMainWindow(std::span<const EventBinding> bindings) {
+  Record("CreateMainWindow");
+  for (Event event : {Event::kCreated, Event::kSizeChanged}) {
+    for (const EventBinding& binding : bindings) {
+      if (binding.source == kMainWindow && binding.event == event) binding.handler();
+    }
+  }
+}
+
+void RunMessageLoop() { Record("RunMessageLoop"); }
+int GetWindowWidth() { return testing::Fake().window_width; }
+int GetWindowHeight() { return testing::Fake().window_height; }
+
+void SetControlWidth(Control control, int width) {
+  testing::Fake().width[control] = std::clamp(width, 0, kLargestSize);
+  Record("SetControlWidth " + Name(control) + " " + std::to_string(width));
+}
+
+void SetControlHeight(Control control, int height) {
+  testing::Fake().height[control] = std::clamp(height, 0, kLargestSize);
+  Record("SetControlHeight " + Name(control) + " " + std::to_string(height));
+}
+
+void SetControlDisabled(Control control, bool disabled) {
+  testing::Fake().disabled[control] = disabled;
+  Record((disabled ? "Disable " : "Enable ") + Name(control));
+}
+
+void ClearEditText(Control) {
+  testing::Fake().view.clear();
+  Record("ClearEditText");
+}
+
+void AppendEditText(Control, const std::string& text) {
+  testing::Fake().view += text;
+  testing::Fake().view_at_start = false;
+}
+
+void ShowEditTextStart(Control) {
+  testing::Fake().view_at_start = true;
+  Record("ShowEditTextStart");
+}
+
+void SetEditTextColour(Control, Colour colour) { testing::Fake().text_colour = colour; }
+void SetEditBackColour(Control, Colour colour) { testing::Fake().back_colour = colour; }
+void SetEditFontSize(Control, int points) { testing::Fake().font_points = std::max(points, 0); }
+int GetSliderPosition(Control control) { return testing::Fake().slider_position[control]; }
+void SetLabelTextColour(Control, Colour colour) { testing::Fake().title_colour = colour; }
+
+bool ShowOpenDialog(Control) {
+  Record("ShowOpenDialog");
+  auto& answers = testing::Fake().dialog_answers;
+  if (answers.empty()) return false;
+  const std::optional<std::string> answer = answers.front();
+  answers.pop_front();
+  if (!answer) return false;
+  testing::Fake().file_name_setting = *answer;
+  return true;
+}
+
+std::string GetDialogFileName(Control) { return testing::Fake().file_name_setting; }
+
+void SetStatusText(Control, int panel, const std::string& text) {
+  if (panel < 0 || panel >= static_cast<int>(testing::Fake().panels.size())) return;
+  testing::Fake().panels[panel] = text;
+  Record("SetStatusText " + std::to_string(panel) + " " + text);
+}
+
+bool SelectControlStyle(int style) {
+  testing::Fake().control_style = style;
+  Record("SelectControlStyle " + std::to_string(style));
+  return true;
+}
+
+void ShowWarning(const std::vector<std::string>& lines) {
+  testing::Fake().warnings.push_back(lines);
+  Record("ShowWarning");
+}
+
+}  // namespace sablorin

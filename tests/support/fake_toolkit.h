@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/toolkit.h"
+
+// The toolkit interface kept in memory, so that handlers run as tables without a display.
+// Each operation changes the state below and records itself in `operations`.
+namespace sablorin::testing {
+
+struct FakeWindow {
+  std::array<bool, kControlCount> disabled{};
+  std::array<int, kControlCount> width{};
+  std::array<int, kControlCount> height{};
+  std::array<int, kControlCount> slider_position{};
+  std::array<std::string, 6> panels;
+  std::string view;           // the text view's content, as the bytes appended
+  bool view_at_start = true;  // false after an append, true after ShowEditTextStart
+  Colour text_colour = 0, back_colour = 0x00ECECEC, title_colour = 0x00FFFFFF;
+  int font_points = 12;
+  int control_style = 0;
+  int window_width = 877, window_height = 654;
+  std::string file_name_setting;
+  // What the user does with each dialog: a path to confirm, or nullopt to cancel.
+  std::deque<std::optional<std::string>> dialog_answers;
+  std::vector<std::vector<std::string>> warnings;
+  std::vector<std::string> operations;
+};
+
+/** The fake window; `ResetFakeWindow` gives one as a new run sees it. */
+FakeWindow& Fake();
+void ResetFakeWindow();
+
+}  // namespace sablorin::testing
