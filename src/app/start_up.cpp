@@ -9,6 +9,7 @@
 #include "handlers/page_navigation.h"
 #include "handlers/window_events.h"
 #include "reader/os_file.h"
+#include "reader/os_store.h"
 #include "reader/settings.h"
 #include "shell/main_window.h"
 #include "toolkit/toolkit.h"
@@ -56,6 +57,7 @@ int RunProgram(int argc, char** argv) {
   g_starting = false;
   qInstallMessageHandler(nullptr);
   InitialiseToolkit();
+  os::IgnoreFileSizeSignal();  // a full disk must fail a settings write, not end the reader
   os::ChangeDirectory(ProgramDirectory());
   return StartRoutine();
 }

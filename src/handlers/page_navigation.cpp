@@ -1,8 +1,9 @@
 #include "handlers/page_navigation.h"
 
+#include <vector>
+
 #include "handlers/open_failure_text.h"
 #include "reader/book_file.h"
-#include "reader/byte_rules.h"
 #include "reader/settings.h"
 #include "reader/text.h"
 #include "toolkit/toolkit.h"
@@ -16,21 +17,26 @@ constexpr char kCannotOpen[] = "\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA\xD5\xE2\xB1\xBE
 constexpr char kReason[] = "\xD4\xAD\xD2\xF2\xA3\xBA";  // 原因：
 
 std::string Setting(const char* section) { return ReadSetting(section, "1", ""); }
-void StoreSetting(const char* section, const std::string& value) {
-  WriteSetting(section, "1", value);
+
+// The page entries are stored only while "suming" names the book on display, and together
+// in one write, so that the file never pairs one book's path with another's offsets (after
+// a write of the path failed, or another copy of the program chose another book).
+void StorePlace(std::vector<SettingEntry> entries) {
+  if (CompareText(Setting("suming"), BookPath) != 0) return;
+  for (SettingEntry& entry : entries) entry.key = "1";
+  WriteSettings(entries);
 }
 
 // The book on display gives way to the one just opened.
-void ReplaceBook(int32_t book) {
+void ReplaceBook(int32_t book, const std::string& path) {
   CloseBook(BookHandle);
   BookHandle = book;
+  BookPath = path;
 }
 
 }  // namespace
 
-int32_t StoredOffset(const std::string& text) {
-  return Low32Bits(TruncateToInteger(TextToNumber(text)));
-}
+int64_t StoredOffset(const std::string& text) { return TruncateToInteger(TextToNumber(text)); }
 
 void LoadPage() {
   do {
@@ -56,22 +62,22 @@ void ChooseBookClicked() {
       ShowWarning({kCannotOpen, path, ConcatText(kReason, OpenFailureReason(failure))});
       return;
     }
-    ReplaceBook(book);
+    ReplaceBook(book, path);
+    SetControlDisabled(按钮3, false);
+    SetStatusText(状态条1, 0, path);
+    SeekToStart(BookHandle);
     if (CompareText(Setting("suming"), path) != 0) {
-      StoreSetting("suming", path);
-      SetControlDisabled(按钮3, false);
-      SetStatusText(状态条1, 0, path);
-      SeekToStart(BookHandle);
       ClearEditText(编辑框1);
       LoadPage();
-      StoreSetting("fanye", kFirstPageMark);
-      StoreSetting("num", "0");
+      WriteSettings({{"suming", "1", path}, {"fanye", "1", kFirstPageMark}, {"num", "1", "0"}});
     } else {
-      SetControlDisabled(按钮3, false);
-      SetStatusText(状态条1, 0, path);
-      SeekToStart(BookHandle);
-      SeekTo(BookHandle, 1, StoredOffset(Setting("num")));
-      StoreSetting("fanye", Setting("num"));
+      const std::string start = Setting("num");
+      if (SeekTo(BookHandle, 1, StoredOffset(start))) {
+        StorePlace({{"fanye", "", start}});
+      } else {
+        // The page comes from the start of the book: say so, not the offset refused.
+        StorePlace({{"fanye", "", "0"}, {"num", "", "0"}});
+      }
       ClearEditText(编辑框1);
       LoadPage();
     }
@@ -81,8 +87,7 @@ void ChooseBookClicked() {
 
 void NextPageClicked() {
   // The page on display becomes the one the back button returns to.
-  StoreSetting("fanye", Setting("num"));
-  StoreSetting("num", NumberToText(LastPosition));
+  StorePlace({{"fanye", "", Setting("num")}, {"num", "", NumberToText(LastPosition)}});
   if (!GetDialogFileName(通用对话框2).empty()) {
     SetControlDisabled(按钮2, false);
     ClearEditText(编辑框1);
@@ -96,14 +101,16 @@ void PreviousPageClicked() {
   ClearEditText(编辑框1);
   const std::string mark = Setting("fanye");
   if (CompareText(mark, kFirstPageMark) == 0) {
-    StoreSetting("num", "0");
+    StorePlace({{"num", "", "0"}});
     SeekToStart(BookHandle);
-    LoadPage();
+  } else if (SeekTo(BookHandle, 1, StoredOffset(mark))) {
+    StorePlace({{"num", "", mark}});
   } else {
-    SeekTo(BookHandle, 1, StoredOffset(Setting("fanye")));
-    StoreSetting("num", Setting("fanye"));
-    LoadPage();
+    // A mark that cannot be sought goes back to the start of the book, and says so.
+    SeekToStart(BookHandle);
+    StorePlace({{"fanye", "", "0"}, {"num", "", "0"}});
   }
+  LoadPage();
 }
 
 }  // namespace sablorin

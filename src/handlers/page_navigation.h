@@ -13,7 +13,8 @@ inline constexpr int32_t kPageLineCount = 600;
 
 inline int32_t BookHandle = 0;    // the book on display; 0 before one was opened
 inline int32_t LinesRead = 0;     // reads done by the page load under way
-inline int32_t LastPosition = 0;  // the offset just past the page on display
+inline int64_t LastPosition = 0;  // the offset just past the page on display
+inline std::string BookPath;      // the path of the book on display, as it was chosen
 
 void ChooseBookClicked();
 void NextPageClicked();
@@ -22,7 +23,7 @@ void PreviousPageClicked();
 /** Reads a page from BookHandle into the text view and shows it from its first line. */
 void LoadPage();
 
-/** The low 32 bits of the text's leading number, as a signed offset; 0 without one. */
-int32_t StoredOffset(const std::string& text);
+/** The text's leading number as an offset, 64-bit; 0 without one. */
+int64_t StoredOffset(const std::string& text);
 
 }  // namespace sablorin

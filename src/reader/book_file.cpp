@@ -1,6 +1,7 @@
 #include "reader/book_file.h"
 
 #include <array>
+#include <cstdint>
 #include <map>
 
 #include "reader/byte_rules.h"
@@ -51,6 +52,14 @@ OpenFailureKind KindOf(os::OpenError error) {
 
 void DropFinalCarriageReturn(std::string& line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+// The length of the line end at `offset`: 1 for LF, 2 for CR LF, else 0.
+int64_t LineEndAt(int handle, int64_t offset) {
+  char next[2];
+  const int64_t n = os::ReadAt(handle, next, sizeof(next), offset);
+  if (n >= 1 && next[0] == '\n') return 1;
+  return n == 2 && next[0] == '\r' && next[1] == '\n' ? 2 : 0;
 }
 
 }  // namespace
@@ -125,7 +134,11 @@ std::string ReadLine(int32_t file) {
     line.append(piece.data(), i);
     p += i;
     if (line.size() >= kLongestLine) {
-      book->position = p;  // the rest of the line comes with the next read, nothing is lost
+      // The rest of the line comes with the next read, nothing is lost; but a line that
+      // ends right here ends with its own line feed, not with an empty read after it.
+      const int64_t end = LineEndAt(book->handle, p);
+      book->position = p + end;
+      if (end == 1) DropFinalCarriageReturn(line);  // the CR LF was cut between the two
       return line;
     }
   }
@@ -134,12 +147,12 @@ std::string ReadLine(int32_t file) {
   return line;
 }
 
-int32_t GetPosition(int32_t file) {
+int64_t GetPosition(int32_t file) {
   const OpenBookEntry* book = Find(file);
-  return book ? Low32Bits(book->position) : -1;
+  return book ? book->position : -1;
 }
 
-bool SeekTo(int32_t file, int32_t origin, int32_t offset) {
+bool SeekTo(int32_t file, int32_t origin, int64_t offset) {
   OpenBookEntry* book = Find(file);
   if (!book) return false;
   int64_t base;
@@ -157,6 +170,7 @@ bool SeekTo(int32_t file, int32_t origin, int32_t offset) {
     default:
       return false;
   }
+  if (offset > INT64_MAX - base) return false;
   const int64_t target = base + offset;
   if (target < 0) return false;
   book->position = target;

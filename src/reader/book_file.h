@@ -10,7 +10,8 @@
 namespace sablorin {
 
 inline constexpr int kReadPieceSize = 512;
-/** A line longer than this comes in several reads, so no file can exhaust memory. */
+/** A line longer than this comes in several reads, so no file can exhaust memory; a line of
+ * exactly this length still ends at its line feed. */
 inline constexpr size_t kLongestLine = 64 * 1024;
 
 /** Why a book could not be opened. */
@@ -30,11 +31,12 @@ void CloseBook(int32_t file);
 /** The next line without its LF and a CR before it; "" at the end, at 0x00 or 0x1A. */
 std::string ReadLine(int32_t file);
 
-/** The position as a signed 32-bit offset; -1 for an unknown number. */
-int32_t GetPosition(int32_t file);
+/** The position in bytes, 64-bit so that books past 2 and 4 GiB keep theirs; -1 for an
+ * unknown number. */
+int64_t GetPosition(int32_t file);
 
 /** Origin 1 counts from the start, 2 from the end, 3 from the position. */
-bool SeekTo(int32_t file, int32_t origin, int32_t offset);
+bool SeekTo(int32_t file, int32_t origin, int64_t offset);
 
 bool SeekToStart(int32_t file);
 

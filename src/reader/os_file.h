@@ -31,12 +31,6 @@ void Close(int handle);
 /** The whole file, or nothing when it is missing or cannot be read. `missing` tells which. */
 std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing = nullptr);
 
-/**
- * Writes `content` to a temporary file beside `path`, flushes it and renames it over `path`,
- * keeping its mode. A file with every write permission bit cleared is read-only: refused.
- */
-bool ReplaceFileAtomically(const std::string& path, std::string_view content);
-
 /** The running program's own full path; "" if the system does not tell. */
 std::string ExecutablePath();
 

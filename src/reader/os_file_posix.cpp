@@ -29,18 +29,6 @@ OpenError Classify(int error) {
   }
 }
 
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
 }  // namespace
 
 OpenResult OpenForReading(const std::string& path) {
@@ -110,30 +98,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing)
   }
   ::close(fd);
   return content;
-}
-
-bool ReplaceFileAtomically(const std::string& path, std::string_view content) {
-  // Keep the mode of the file we replace; a new file gets the usual 0666 less the umask.
-  struct stat old {};
-  mode_t mode;
-  if (::stat(path.c_str(), &old) == 0) {
-    if ((old.st_mode & 0222) == 0) return false;
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  const bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!ok || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
 }
 
 std::string ExecutablePath() {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // setup.ini in the program's directory, read and written at the moment a value is
-// needed: nothing is cached, so two copies of the program see each other's writes.
+// needed: nothing is cached, so two copies of the program see each other's writes. Each
+// write holds a lock from its read to its replace, so that no copy undoes another's entry.
 namespace sablorin {
 
 /** The directory of the running program, without a trailing separator. */
@@ -19,7 +21,14 @@ std::string SettingsFile();
 std::string ReadSetting(const std::string& section, const std::string& key,
                         const std::string& default_value);
 
-/** Stores the value by replacing the file whole; false leaves the old file as it was. */
+/** Stores the value; false leaves the old file as it was. */
 bool WriteSetting(const std::string& section, const std::string& key, const std::string& value);
+
+struct SettingEntry {
+  std::string section, key, value;
+};
+
+/** Stores entries that belong together in one write: all of them, or none. */
+bool WriteSettings(const std::vector<SettingEntry>& entries);
 
 }  // namespace sablorin

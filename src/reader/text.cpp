@@ -48,7 +48,7 @@ size_t SkipDigits(std::string_view s, size_t i) {
 
 }  // namespace
 
-std::string NumberToText(int32_t value) { return std::to_string(value); }
+std::string NumberToText(int64_t value) { return std::to_string(value); }
 
 double TextToNumber(std::string_view text) {
   const std::string folded = FoldFullWidth(text);

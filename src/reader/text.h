@@ -8,8 +8,8 @@
 // 0x80 or above starts a two-byte character wherever characters matter.
 namespace sablorin {
 
-/** Signed decimal form: "-1", "0", "2147483647". */
-std::string NumberToText(int32_t value);
+/** Signed decimal form: "-1", "0", "5368709120". */
+std::string NumberToText(int64_t value);
 
 /** The leading decimal number of the text after full-width GBK forms became ASCII; 0 if none. */
 double TextToNumber(std::string_view text);

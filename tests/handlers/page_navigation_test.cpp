@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/handler_fixture.h"
 
@@ -43,34 +44,73 @@ TEST_F(PageNavigationTest, BackShowsThePageBeforeTheOneOnDisplay) {
 
 struct ResumeCase {
   const char* num;        // as the settings file holds it
-  int first_line;         // where the resumed page starts
+  int first_line;         // where the resumed page starts: 0 past the end, -1 mid-line
   int64_t last_position;  // where it ends
+  const char* stored;     // "num" and "fanye" afterwards: the page on display
 };
 
 TEST_F(PageNavigationTest, ResumesFromEveryFormOfTheStoredPageStart) {
   const ResumeCase cases[] = {
-      {"", 1, 4200},
-      {"4200", 601, 8400},
-      {"10abc", 0, 4207},                               // from byte 10: the end of line 2
-      {"\xA3\xB4\xA3\xB2\xA3\xB0\xA3\xB0", 601, 8400},  // full-width ４２００
-      {"-1", 1, 4200},          // refused: the page comes from the start of the book
-      {"2147483648", 1, 4200},  // past 2^31, whose low 32 bits are negative: refused
+      {"", 1, 4200, ""},
+      {"4200", 601, 8400, "4200"},
+      {"10abc", -1, 4207, "10abc"},  // from byte 10: the end of line 2
+      {"\xA3\xB4\xA3\xB2\xA3\xB0\xA3\xB0", 601, 8400,
+       "\xA3\xB4\xA3\xB2\xA3\xB0\xA3\xB0"},  // full-width ４２００
+      // Refused seeks show the book from its start, and the settings say so.
+      {"-1", 1, 4200, "0"},
+      {"9223372036854775808", 1, 4200, "0"},
+      // Past 2^31 is an offset like any other (here past the end: empty lines).
+      {"2147483648", 0, 2147483648, "2147483648"},
   };
   for (const ResumeCase& c : cases) {
     NewRun();
-    ASSERT_TRUE(WriteSetting("suming", "1", book_));
-    ASSERT_TRUE(WriteSetting("num", "1", c.num));
+    ASSERT_TRUE(WriteSettings({{"suming", "1", book_}, {"num", "1", c.num}}));
     Choose(book_);
     if (c.first_line > 0) {
       EXPECT_EQ(Fake().view, NumberedPage(c.first_line, 1500)) << '"' << c.num << '"';
+    } else if (c.first_line == 0) {
+      EXPECT_EQ(Fake().view, NumberedPage(1501, 1500)) << '"' << c.num << '"';
     } else {
       EXPECT_EQ(Fake().view.substr(0, 11), "02\r\nL0003\r\n") << '"' << c.num << '"';
     }
     EXPECT_EQ(LastPosition, c.last_position) << '"' << c.num << '"';
     EXPECT_EQ(Fake().panels[2], std::to_string(c.last_position)) << '"' << c.num << '"';
-    EXPECT_EQ(Setting("fanye"), c.num) << "the mark is the stored text as it stood";
+    EXPECT_EQ(Setting("num"), c.stored) << '"' << c.num << '"';
+    EXPECT_EQ(Setting("fanye"), c.stored) << '"' << c.num << '"';
     EXPECT_FALSE(Fake().disabled[按钮3]);
   }
+}
+
+TEST_F(PageNavigationTest, BackFromAMarkThatCannotBeSoughtGoesToTheStartAndSaysSo) {
+  Choose(book_);
+  NextPageClicked();
+  NextPageClicked();
+  ASSERT_TRUE(WriteSetting("fanye", "1", "-1"));  // as a failed open wrote in older versions
+  PreviousPageClicked();
+  EXPECT_EQ(Fake().view, NumberedPage(1, 1500));
+  EXPECT_EQ(Setting("num"), "0");
+  EXPECT_EQ(Setting("fanye"), "0");
+  NextPageClicked();
+  PreviousPageClicked();  // the settings describe what is shown: back goes where it should
+  EXPECT_EQ(Fake().view, NumberedPage(1, 1500));
+}
+
+TEST_F(PageNavigationTest, OffsetsOfOneBookAreNeverStoredWithAnothersPath) {
+  Choose(book_);
+  NextPageClicked();
+  const std::string settings = ReadBytes(dir_.File("setup.ini"));
+  {
+    const ScopedFileSizeLimit full_disk(16);
+    Choose(other_);  // the new path cannot be stored
+  }
+  EXPECT_EQ(ReadBytes(dir_.File("setup.ini")), settings);
+  EXPECT_EQ(Fake().view, NumberedPage(1, 700));
+  NextPageClicked();  // room again, but these offsets are not the stored book's
+  PreviousPageClicked();
+  EXPECT_EQ(ReadBytes(dir_.File("setup.ini")), settings);
+  NewRun();
+  Choose(book_);
+  EXPECT_EQ(Fake().view, NumberedPage(601, 1500)) << "the first book keeps its place";
 }
 
 TEST_F(PageNavigationTest, ANewBookStartsAtItsFirstPage) {
@@ -161,6 +201,34 @@ TEST_F(PageNavigationTest, UnwritableSettingsStillPageButResumeNothing) {
   SetProgramDirectoryForTesting("/proc");
   Choose(book_);
   EXPECT_EQ(Fake().view, NumberedPage(1, 1500));
+}
+
+TEST_F(PageNavigationTest, ABookPast4GiBPagesResumesAndPagesBackAcrossTheBoundary) {
+  // Sparse: text from 6,300 bytes before 4 GiB on, in a book of 5 GB.
+  constexpr int64_t kStart = (int64_t{1} << 32) - 6300;
+  const std::string path = dir_.File("huge.txt");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.seekp(kStart);
+    out << NumberedBook(3000);
+    out.seekp(5'000'000'000 - 1);
+    out.put('\n');
+  }
+  ASSERT_TRUE(WriteSettings({{"suming", "1", path}, {"num", "1", std::to_string(kStart)}}));
+  Choose(path);
+  EXPECT_EQ(Fake().view, NumberedPage(1, 3000));
+  NextPageClicked();
+  NextPageClicked();  // this page starts past 4 GiB
+  EXPECT_EQ(Fake().view, NumberedPage(1201, 3000));
+  EXPECT_EQ(Setting("num"), std::to_string(kStart + 8400));
+  NewRun();
+  Choose(path);
+  EXPECT_EQ(Fake().view, NumberedPage(1201, 3000));
+  NextPageClicked();
+  EXPECT_EQ(Fake().view, NumberedPage(1801, 3000));
+  PreviousPageClicked();
+  EXPECT_EQ(Fake().view, NumberedPage(1201, 3000));
+  EXPECT_EQ(Fake().panels[2], std::to_string(kStart + 16800));
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <QScrollBar>
 #include <cstdio>
 
-#include "support/qt_test_main.h"
 #include "support/numbered_book.h"
+#include "support/qt_test_main.h"
 #include "support/temp_dir.h"
 #include "support/window_fixture.h"
 

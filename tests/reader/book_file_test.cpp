@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,7 @@
 namespace sablorin {
 namespace {
 
-using Step = std::pair<std::string, int32_t>;  // line read, position after it
+using Step = std::pair<std::string, int64_t>;  // line read, position after it
 
 class BookFileTest : public ::testing::Test {
  protected:
@@ -94,6 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {Repeat('x', 65536), 131072},
                   {Repeat('x', 65536), 196608},
                   {Repeat('x', 3392), 200002}}},
+        // A line of exactly 64 KiB still ends at its own line end.
+        LineCase{"LineOfTheCapThenLf",
+                 Repeat('x', 65536) + "\nz\n",
+                 {{Repeat('x', 65536), 65537}, {"z", 65539}}},
+        LineCase{"LineOfTheCapThenCrLf",
+                 Repeat('x', 65536) + "\r\nz",
+                 {{Repeat('x', 65536), 65538}, {"z", 65539}}},
+        LineCase{"CapCutBetweenCrAndLf",
+                 Repeat('x', 65535) + "\r\nz",
+                 {{Repeat('x', 65535), 65537}, {"z", 65538}}},
+        LineCase{"CapThenMoreOfTheLine",
+                 Repeat('x', 65536) + "yz\n",
+                 {{Repeat('x', 65536), 65536}, {"yz", 65539}}},
         // A lead byte as the 512th byte of a piece: the pair is read whole with the next piece.
         LineCase{"LeadAtPieceEnd",
                  Repeat('a', 511) + "\xB0\xA1\nz\n",
@@ -111,6 +125,23 @@ INSTANTIATE_TEST_SUITE_P(
                  Repeat('b', 511) + "\r\nc",
                  {{Repeat('b', 511), 513}, {"c", 514}}}),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(BookFileTest, PositionsPast4GiBAreExact) {
+  constexpr int64_t k4GiB = int64_t{1} << 32;
+  const std::string path = dir_.File("sparse.txt");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.seekp(k4GiB + 10);
+    out << "ab\ncd\n";
+  }
+  const int32_t file = OpenBook(path);
+  opened_.push_back(file);
+  ASSERT_TRUE(SeekTo(file, 1, k4GiB + 10));
+  EXPECT_EQ(ReadAll(file, 3),
+            (std::vector<Step>{{"ab", k4GiB + 13}, {"cd", k4GiB + 16}, {"", k4GiB + 16}}));
+  EXPECT_TRUE(SeekTo(file, 2, -3));
+  EXPECT_EQ(GetPosition(file), k4GiB + 13);
+}
 
 TEST_F(BookFileTest, SeekToHonoursItsOriginsAndRefusesBeforeTheStart) {
   const int32_t file = Open("0123456789");

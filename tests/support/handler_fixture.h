@@ -40,7 +40,9 @@ class HandlerTest : public ::testing::Test {
   /** The process starts again: the same folder, a fresh window and fresh globals. */
   void NewRun() {
     CloseBook(BookHandle);
-    BookHandle = LinesRead = LastPosition = TitleColourStep = 0;
+    BookHandle = LinesRead = TitleColourStep = 0;
+    LastPosition = 0;
+    BookPath.clear();
     SetProgramDirectoryForTesting(dir_.path());
     ResetFakeWindow();
   }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +16,12 @@ namespace sablorin::testing {
 // A fresh directory under /tmp, removed with everything in it at the end of the test.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sablorin-XXXXXX").string();
+  /** Under `base`, or the system's temporary folder. */
+  explicit TempDir(const std::string& base = "") {
+    std::string pattern =
+        ((base.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(base)) /
+         "sablorin-XXXXXX")
+            .string();
     path_ = ::mkdtemp(pattern.data());
   }
   ~TempDir() {
@@ -31,7 +37,9 @@ class TempDir {
   std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
 
   std::string Write(std::string_view name, std::string_view bytes) const {
-    const std::string file = File(name);
+    return WriteTo(File(name), bytes);
+  }
+  static std::string WriteTo(const std::string& file, std::string_view bytes) {
     std::ofstream(file, std::ios::binary).write(bytes.data(), bytes.size());
     return file;
   }
@@ -44,5 +52,27 @@ inline std::string ReadBytes(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// A file-size limit, as a full disk: writes past it fail with an error, not a signal.
+class ScopedFileSizeLimit {
+ public:
+  explicit ScopedFileSizeLimit(rlim_t bytes) {
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~ScopedFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
 
 }  // namespace sablorin::testing

@@ -34,7 +34,9 @@ namespace sablorin::testing {
 /** The state of a freshly started process: no book, globals at 0. */
 inline void ResetProcessState() {
   if (BookHandle != 0) CloseBook(BookHandle);
-  BookHandle = LinesRead = LastPosition = TitleColourStep = 0;
+  BookHandle = LinesRead = TitleColourStep = 0;
+  LastPosition = 0;
+  BookPath.clear();
 }
 
 /** Starts the program's window as a new run in `directory` would, and waits until shown. */

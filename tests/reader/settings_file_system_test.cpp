@@ -1,0 +1,211 @@
+// The settings file on the file systems users have: links, folders they may not write,
+// files of other users, UTF-16 files, kills and a second copy of the program.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "reader/ini_file.h"
+#include "reader/os_store.h"
+#include "reader/os_transcode.h"
+#include "reader/settings.h"
+#include "support/processes.h"
+#include "support/temp_dir.h"
+
+namespace sablorin {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+constexpr char kTen[] = "[num]\r\n1=10\r\n";
+
+std::string Utf16(std::string_view utf8) {
+  return "\xFF\xFE" + os::Transcode(utf8, "UTF-8", "UTF-16LE").value();
+}
+
+ino_t Inode(const std::string& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_ino;
+}
+
+void GiveTo(uid_t user, const std::string& path) {
+  ASSERT_EQ(::lchown(path.c_str(), user, user), 0) << path;
+}
+
+struct FileSystemCase {
+  const char* name;
+  bool needs_root;  // to make a file of another user
+  std::function<void(const std::string& folder)> set_up;
+  bool written;
+  std::function<void(const std::string& folder)> check;
+};
+
+void PrintTo(const FileSystemCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsFileSystemTest : public ::testing::TestWithParam<FileSystemCase> {};
+
+TEST_P(SettingsFileSystemTest, WritesWhereTheUserMayAndKeepsTheFileWhatItIs) {
+  const FileSystemCase& c = GetParam();
+  if (c.needs_root && ::geteuid() != 0) GTEST_SKIP() << "only root can make another's file";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string folder = dir.File("program");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  GiveTo(OrdinaryUser(), folder);
+  c.set_up(folder);
+  SetProgramDirectoryForTesting(folder);
+  const std::string before = ReadBytes(folder + "/setup.ini");
+  EXPECT_EQ(RunAsOrdinaryUser([] { return ReadSetting("num", "1", "") == "10"; }), true);
+  EXPECT_EQ(RunAsOrdinaryUser([] { return WriteSetting("num", "1", "20"); }), c.written);
+  if (!c.written) {
+    EXPECT_EQ(ReadBytes(folder + "/setup.ini"), before);
+  }
+  c.check(folder);
+  ::chmod(folder.c_str(), 0755);
+}
+
+const FileSystemCase kFileSystemCases[] = {
+    {"WritableFileInReadOnlyFolder", false,
+     [](const std::string& folder) {
+       GiveTo(OrdinaryUser(), TempDir::WriteTo(folder + "/setup.ini", kTen));
+       ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+     },
+     true,
+     [](const std::string& folder) {
+       EXPECT_EQ(ReadBytes(folder + "/setup.ini"), "[num]\r\n1=20\r\n");
+     }},
+    {"SymbolicLink", false,
+     [](const std::string& folder) {
+       ASSERT_EQ(::mkdir((folder + "/real").c_str(), 0755), 0);
+       GiveTo(OrdinaryUser(), folder + "/real");
+       GiveTo(OrdinaryUser(), TempDir::WriteTo(folder + "/real/settings.ini", kTen));
+       ASSERT_EQ(::symlink("real/settings.ini", (folder + "/setup.ini").c_str()), 0);
+       GiveTo(OrdinaryUser(), folder + "/setup.ini");
+     },
+     true,
+     [](const std::string& folder) {
+       EXPECT_TRUE(fs::is_symlink(folder + "/setup.ini"));
+       EXPECT_EQ(ReadBytes(folder + "/real/settings.ini"), "[num]\r\n1=20\r\n");
+     }},
+    {"TwoHardLinks", false,
+     [](const std::string& folder) {
+       GiveTo(OrdinaryUser(), TempDir::WriteTo(folder + "/setup.ini", kTen));
+       ASSERT_EQ(::link((folder + "/setup.ini").c_str(), (folder + "/other.ini").c_str()), 0);
+     },
+     true,
+     [](const std::string& folder) {
+       EXPECT_EQ(ReadBytes(folder + "/other.ini"), "[num]\r\n1=20\r\n");
+       EXPECT_EQ(Inode(folder + "/other.ini"), Inode(folder + "/setup.ini"));
+     }},
+    {"FileOfAnotherUser", true,
+     [](const std::string& folder) {
+       ASSERT_EQ(::chmod(TempDir::WriteTo(folder + "/setup.ini", kTen).c_str(), 0644), 0);
+     },
+     false,
+     [](const std::string& folder) {
+       struct stat info {};
+       ASSERT_EQ(::stat((folder + "/setup.ini").c_str(), &info), 0);
+       EXPECT_EQ(info.st_uid, 0u) << "the file changed owner";
+     }},
+    {"Utf16WithByteOrderMark", false,
+     [](const std::string& folder) {
+       GiveTo(OrdinaryUser(),
+              TempDir::WriteTo(folder + "/setup.ini",
+                               Utf16("[suming]\r\n1=/书/a.txt\r\n[num]\r\n1=10\r\n")));
+     },
+     true,
+     [](const std::string& folder) {
+       EXPECT_EQ(ReadBytes(folder + "/setup.ini"),
+                 Utf16("[suming]\r\n1=/书/a.txt\r\n[num]\r\n1=20\r\n"));
+       EXPECT_EQ(ReadSetting("suming", "1", ""), "/\xCA\xE9/a.txt");  // GBK, as written
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsFileSystemTest, ::testing::ValuesIn(kFileSystemCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+int CountTemporaries(const std::string& folder) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    count += entry.path().filename() != "setup.ini";
+  }
+  return count;
+}
+
+TEST(SettingsKills, AWriterKilledAtAnyMomentLeavesAWholeFileAndNoTemporary) {
+  TempDir dir;
+  SetProgramDirectoryForTesting(dir.path());
+  ASSERT_TRUE(WriteSettings({{"suming", "1", "0"}, {"num", "1", "0"}, {"fanye", "1", "0"}}));
+  std::mt19937 random(12345);
+  for (int kill = 0; kill < 300; ++kill) {
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      // Values of changing length, so that the file grows and shrinks under the kill.
+      for (int i = 1;; ++i) {
+        const std::string value = std::to_string(i) + std::string(i % 97, 'x');
+        WriteSettings({{"suming", "1", value}, {"num", "1", value}, {"fanye", "1", value}});
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    const std::string content = ReadBytes(dir.File("setup.ini"));
+    const auto suming = IniLookup(content, "suming", "1");
+    ASSERT_TRUE(suming.has_value()) << "after kill " << kill << ":\n" << content;
+    EXPECT_EQ(IniLookup(content, "num", "1"), suming) << "after kill " << kill;
+    EXPECT_EQ(IniLookup(content, "fanye", "1"), suming) << "after kill " << kill;
+    EXPECT_LE(CountTemporaries(dir.path()), 1) << "leftovers pile up, after kill " << kill;
+  }
+  ASSERT_TRUE(WriteSetting("num", "1", "1"));  // the next run's write clears any leftover
+  EXPECT_EQ(CountTemporaries(dir.path()), 0);
+}
+
+TEST(SettingsCopies, TwoCopiesWritingTheirOwnEntriesLoseNoUpdate) {
+  TempDir dir(fs::exists("/dev/shm") ? "/dev/shm" : "");
+  SetProgramDirectoryForTesting(dir.path());
+  constexpr int kWrites = 2000;
+  // Each copy checks after every write that its entry holds what it wrote last.
+  const auto copy = [](const char* section) {
+    int lost = 0;
+    for (int i = 1; i <= kWrites; ++i) {
+      if (!WriteSetting(section, "1", std::to_string(i))) return 100;
+      lost += ReadSetting(section, "1", "") != std::to_string(i);
+    }
+    return std::min(lost, 99);
+  };
+  std::thread other([&] { EXPECT_EQ(RunInChild([&] { return copy("b"); }), 0); });
+  EXPECT_EQ(RunInChild([&] { return copy("a"); }), 0);
+  other.join();
+  EXPECT_EQ(ReadSetting("a", "1", ""), std::to_string(kWrites));
+  EXPECT_EQ(ReadSetting("b", "1", ""), std::to_string(kWrites));
+}
+
+TEST(SettingsLimits, AFileSizeLimitFailsTheWriteWithoutEndingTheProgram) {
+  TempDir dir;
+  SetProgramDirectoryForTesting(dir.path());
+  ASSERT_TRUE(WriteSetting("num", "1", "100"));
+  const std::string before = ReadBytes(dir.File("setup.ini"));
+  const int code = RunInChild([] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    os::IgnoreFileSizeSignal();  // as the program does at start-up
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return WriteSetting("num", "1", std::string(200, '9')) ? 1 : 0;
+  });
+  EXPECT_EQ(code, 0) << (code < 0 ? "killed by the limit" : "the write claimed success");
+  EXPECT_EQ(ReadBytes(dir.File("setup.ini")), before);
+  EXPECT_EQ(CountTemporaries(dir.path()), 0);
+}
+
+}  // namespace
+}  // namespace sablorin
