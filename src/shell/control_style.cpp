@@ -48,6 +48,8 @@ int ControlStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
       return Qt::NoButton;  // a click beside the thumb is a page step, never a jump
     case SH_Slider_PageSetButtons:
       return Qt::LeftButton;
+    case SH_Slider_StopMouseOverSlider:
+      return 0;  // the slider stops its page steps itself, so that each one is reported
     default:
       return QProxyStyle::styleHint(hint, option, widget, data);
   }

@@ -1,5 +1,8 @@
 #include "shell/slider.h"
 
+#include <QMouseEvent>
+#include <QStyleOptionSlider>
+
 #include "shell/main_window_definition.h"
 
 namespace sablorin {
@@ -15,9 +18,28 @@ Slider::Slider(int minimum, int maximum, int position, QWidget* parent)
   // actionTriggered comes after the slider took its new position and before the value
   // follows it, for keys, page steps and every position of a drag alike.
   connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
-    if (action != QAbstractSlider::SliderNoAction) Report(sliderPosition());
+    if (action == QAbstractSlider::SliderNoAction) return;
+    Report(sliderPosition());
+    // Held on the track, the thumb steps a page at a time until it lies under the mouse.
+    if ((action == SliderPageStepAdd || action == SliderPageStepSub) && ReachedPress(action)) {
+      setRepeatAction(SliderNoAction);
+    }
   });
   connect(this, &QAbstractSlider::sliderReleased, this, [this] { Report(sliderPosition()); });
+}
+
+void Slider::mousePressEvent(QMouseEvent* event) {
+  press_x_ = event->position().toPoint().x();
+  QSlider::mousePressEvent(event);
+}
+
+bool Slider::ReachedPress(int action) const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect handle =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  if (action == SliderPageStepAdd) return handle.right() >= press_x_;
+  return handle.left() <= press_x_;
 }
 
 void Slider::Report(int position) {

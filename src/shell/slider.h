@@ -16,10 +16,16 @@ class Slider : public QSlider {
   int stored_position() const { return stored_position_; }
   void OnPositionChanged(std::function<void()> handler) { handler_ = std::move(handler); }
 
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
  private:
   void Report(int position);
+  /** Whether the thumb, stepping by `action`, has come to the place the mouse pressed. */
+  bool ReachedPress(int action) const;
 
   int stored_position_;
+  int press_x_ = 0;  // where the mouse last pressed the track
   std::function<void()> handler_;
 };
 

@@ -116,7 +116,13 @@ void SetEditFontSize(Control control, int points) {
   if (pixels > 0) {
     font.setPixelSize(pixels);
   } else {
-    font.setPointSizeF(QApplication::font().pointSizeF());  // 0 lets the toolkit choose
+    // Height 0 asks for the toolkit's default height: that of its standard font.
+    const QFont standard = QApplication::font();
+    if (standard.pixelSize() > 0) {
+      font.setPixelSize(standard.pixelSize());
+    } else {
+      font.setPointSizeF(standard.pointSizeF());
+    }
   }
   view->setFont(font);
 }

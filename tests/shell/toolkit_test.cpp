@@ -68,6 +68,30 @@ TEST_F(ToolkitTest, SliderReportsEachUserStep) {
   ASSERT_EQ(GetSliderPosition(滑块条1), 6);
 }
 
+TEST_F(ToolkitTest, HoldingTheMouseOnTheTrackReportsEveryPageStep) {
+  ASSERT_TRUE(StartWindow(dir_.path(), kSliderBinding));
+  auto* slider = TheMainWindow()->slider(滑块条1);
+  struct Case {
+    int from;
+    int x;  // where the track is held
+    std::vector<int> reported;
+  };
+  const Case cases[] = {
+      {10, slider->width() - 4, {15, 20, 25, 30, 32}},  // to the end, clamped there
+      {1, slider->width() / 2, {6, 11, 16}},            // until the thumb is under the mouse
+  };
+  for (const Case& c : cases) {
+    slider->setValue(c.from);
+    g_reported.clear();
+    const QPoint track(c.x, slider->height() / 2);
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, track);
+    EXPECT_TRUE(WaitFor([&] { return g_reported == c.reported; })) << c.from;
+    QTest::qWait(150);  // three more repeat intervals: nothing more comes
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, track);
+    EXPECT_EQ(g_reported, c.reported) << c.from;
+  }
+}
+
 TEST_F(ToolkitTest, SliderDragReportsEveryPositionAndOnceMoreAtRelease) {
   ASSERT_TRUE(StartWindow(dir_.path(), kSliderBinding));
   auto* slider = TheMainWindow()->slider(滑块条1);
@@ -128,8 +152,13 @@ TEST_F(ToolkitTest, FontSizeFollowsTheScreenDpi) {
     EXPECT_EQ(view->font().pixelSize(), pixels) << points;
     EXPECT_EQ(view->font().family(), Utf8("宋体")) << points;
   }
-  SetEditFontSize(编辑框1, -5);  // counts as 0: the toolkit's own size
-  ASSERT_EQ(view->font().pointSizeF(), QApplication::font().pointSizeF());
+  // 0 and below give the toolkit's default height, that of its standard font (12 px).
+  for (int points : {0, -5}) {
+    SetEditFontSize(编辑框1, 72);
+    SetEditFontSize(编辑框1, points);
+    EXPECT_EQ(view->font().pixelSize(), QApplication::font().pixelSize()) << points;
+    EXPECT_EQ(view->font().pixelSize(), 12) << points;
+  }
 }
 
 TEST_F(ToolkitTest, ColoursStayAcrossAClear) {
