@@ -34,6 +34,18 @@ std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing 
 /** The running program's own full path; "" if the system does not tell. */
 std::string ExecutablePath();
 
+/** Whether the user may write the existing file or folder at `path`. */
+bool MayWrite(const std::string& path);
+
+/** Whether the folder belongs to the user running the program. */
+bool OwnsFolder(const std::string& folder);
+
+/** The user's home folder: $HOME, else the password database's; "" if neither says. */
+std::string HomeFolder();
+
+/** Creates the folder and any missing parent, for the user alone; true if it exists. */
+bool MakeFolders(const std::string& folder);
+
 /** Makes `directory` the current directory. */
 bool ChangeDirectory(const std::string& directory);
 

@@ -1,5 +1,6 @@
 #include "reader/settings.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -7,6 +8,7 @@
 #include "reader/os_file.h"
 #include "reader/os_store.h"
 #include "reader/os_transcode.h"
+#include "reader/settings_location.h"
 #include "reader/text.h"
 
 namespace sablorin {
@@ -78,7 +80,17 @@ void SetProgramDirectoryForTesting(const std::string& directory) {
   DirectoryOverride() = directory;
 }
 
-std::string SettingsFile() { return ConcatText(ProgramDirectory(), "/setup.ini"); }
+std::string SettingsFolder() {
+  const std::string program = ProgramDirectory();
+  const std::string beside = ConcatText(program, "/setup.ini");
+  const ProgramFolderFacts facts = {IsSystemFolder(program), os::MayWrite(beside),
+                                    os::OwnsFolder(program) && os::MayWrite(program)};
+  if (SettingsBesideProgram(facts)) return program;
+  const std::string user = UserSettingsFolder(std::getenv("XDG_CONFIG_HOME"), os::HomeFolder());
+  return user.empty() ? program : user;
+}
+
+std::string SettingsFile() { return ConcatText(SettingsFolder(), "/setup.ini"); }
 
 std::string ReadSetting(const std::string& section, const std::string& key,
                         const std::string& default_value) {
@@ -104,7 +116,9 @@ bool WriteSettings(const std::vector<SettingEntry>& entries) {
   for (const SettingEntry& entry : entries) {
     if (!IniCanStore(entry.section, entry.key, entry.value)) return false;
   }
-  const std::string file = os::FinalTarget(SettingsFile());
+  const std::string folder = SettingsFolder();
+  os::MakeFolders(folder);  // the user's configuration folder is made by the first write
+  const std::string file = os::FinalTarget(ConcatText(folder, "/setup.ini"));
   // From the read to the replace no other copy of the program may write, or it would
   // undo this write's entries, or this write would undo its.
   const os::WriterLock lock(file);

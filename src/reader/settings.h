@@ -14,7 +14,11 @@ std::string ProgramDirectory();
 /** Tests run the program's logic from a directory of their own. */
 void SetProgramDirectoryForTesting(const std::string& directory);
 
-/** ProgramDirectory joined with "/setup.ini". */
+/** Where the settings live: the program's directory when it is the user's own, else the
+ * user's configuration folder (see settings_location.h). */
+std::string SettingsFolder();
+
+/** SettingsFolder joined with "/setup.ini". */
 std::string SettingsFile();
 
 /** The stored value, cut to 10,239 bytes, or `default_value` when there is none. */

@@ -190,7 +190,8 @@ TEST_F(PageNavigationTest, OnlyPathsWithLowerCaseTxtAreTaken) {
 }
 
 TEST_F(PageNavigationTest, UnwritableSettingsStillPageButResumeNothing) {
-  SetProgramDirectoryForTesting("/proc");  // no setup.ini can be written there
+  SetProgramDirectoryForTesting("/proc");
+  ::setenv("XDG_CONFIG_HOME", "/proc/sablorin-none", 1);  // nor there: nothing is stored
   Choose(book_);
   NextPageClicked();
   EXPECT_EQ(Fake().view, NumberedPage(601, 1500));

@@ -81,7 +81,8 @@ TEST_F(SettingsTest, ReadOnlySettingsFileIsNotReplaced) {
 }
 
 TEST_F(SettingsTest, UnwritableDirectoryGivesFalse) {
-  SetProgramDirectoryForTesting("/proc");  // read-only even for root
+  SetProgramDirectoryForTesting("/proc");
+  ::setenv("XDG_CONFIG_HOME", "/proc/sablorin-none", 1);  // both read-only even for root
   EXPECT_FALSE(WriteSetting("num", "1", "1"));
   EXPECT_EQ(Read("num"), "");
   if (::geteuid() != 0) {  // root writes into any directory of a writable file system

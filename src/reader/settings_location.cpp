@@ -1,0 +1,29 @@
+#include "reader/settings_location.h"
+
+namespace sablorin {
+
+bool SettingsBesideProgram(const ProgramFolderFacts& facts) {
+  if (facts.system_folder) return false;
+  return facts.settings_writable || facts.owned_and_writable;
+}
+
+bool IsSystemFolder(const std::string& folder) {
+  static constexpr const char* kSystemFolders[] = {"/usr",   "/bin",   "/sbin",   "/lib",
+                                                   "/lib32", "/lib64", "/libx32", "/opt",
+                                                   "/etc",   "/var",   "/snap",   "/boot"};
+  for (const std::string prefix : kSystemFolders) {
+    if (folder == prefix || folder.rfind(prefix + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
+std::string UserSettingsFolder(const char* xdg_config_home, const std::string& home) {
+  // The base directory specification ignores a relative XDG_CONFIG_HOME.
+  if (xdg_config_home && xdg_config_home[0] == '/') {
+    return std::string(xdg_config_home) + "/sablorin";
+  }
+  if (home.empty() || home[0] != '/') return "";
+  return home + "/.config/sablorin";
+}
+
+}  // namespace sablorin

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// Where the settings live: beside the program when it runs from a folder of the user's own
+// (a build tree, a portable copy), else in the user's configuration folder, so that an
+// installed copy never writes into a system folder, whoever runs it.
+namespace sablorin {
+
+struct ProgramFolderFacts {
+  bool system_folder;       // under /usr, /opt, /bin and the like
+  bool settings_writable;   // a setup.ini is there and the user may write it
+  bool owned_and_writable;  // the folder is the user's and the user may write it
+};
+
+/** Whether the settings belong beside the program, given what its folder is. */
+bool SettingsBesideProgram(const ProgramFolderFacts& facts);
+
+/** Whether `folder` lies in a folder the system's packages own. */
+bool IsSystemFolder(const std::string& folder);
+
+/** $XDG_CONFIG_HOME/sablorin, else `home`/.config/sablorin; "" without either. */
+std::string UserSettingsFolder(const char* xdg_config_home, const std::string& home);
+
+}  // namespace sablorin

@@ -1,0 +1,44 @@
+#include "reader/settings_location.h"
+
+#include <gtest/gtest.h>
+
+namespace sablorin {
+namespace {
+
+TEST(SettingsLocation, BesideTheProgramOnlyInAFolderOfTheUsersOwn) {
+  struct Case {
+    ProgramFolderFacts facts;
+    bool beside;
+  };
+  const Case cases[] = {
+      {{false, false, true}, true},    // a build tree or a portable copy
+      {{false, true, false}, true},    // an existing setup.ini the user may write
+      {{false, false, false}, false},  // a folder the user cannot write
+      {{true, true, true}, false},     // installed: not even root writes there
+      {{true, false, false}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SettingsBesideProgram(c.facts), c.beside)
+        << c.facts.system_folder << c.facts.settings_writable << c.facts.owned_and_writable;
+  }
+}
+
+TEST(SettingsLocation, SystemFoldersAreThoseOfInstalledPrograms) {
+  for (const char* folder : {"/usr/bin", "/usr/local/bin", "/opt/sablorin/bin", "/bin", "/usr"}) {
+    EXPECT_TRUE(IsSystemFolder(folder)) << folder;
+  }
+  for (const char* folder : {"/home/reader/sablorin", "/work/build/src", "/usrx/bin", "/tmp"}) {
+    EXPECT_FALSE(IsSystemFolder(folder)) << folder;
+  }
+}
+
+TEST(SettingsLocation, TheUsersFolderFollowsTheBaseDirectoryRules) {
+  EXPECT_EQ(UserSettingsFolder("/x/config", "/home/r"), "/x/config/sablorin");
+  EXPECT_EQ(UserSettingsFolder(nullptr, "/home/r"), "/home/r/.config/sablorin");
+  EXPECT_EQ(UserSettingsFolder("", "/home/r"), "/home/r/.config/sablorin");
+  EXPECT_EQ(UserSettingsFolder("relative", "/home/r"), "/home/r/.config/sablorin");
+  EXPECT_EQ(UserSettingsFolder(nullptr, ""), "");
+}
+
+}  // namespace
+}  // namespace sablorin
