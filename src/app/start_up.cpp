@@ -27,6 +27,8 @@ constexpr EventBinding kEventBindings[] = {
     {滑块条3, Event::kPositionChanged, BackColourSliderChanged},
     {滑块条2, Event::kPositionChanged, FontSizeSliderChanged},
     {时钟1, Event::kTick, TitleTimerTick},
+    {kMainWindow, Event::kBookshelf, BookshelfRequested},
+    {kMainWindow, Event::kFileDropped, BookDropped},
 };
 
 bool g_starting = false;

@@ -1,9 +1,12 @@
 #include "handlers/page_navigation.h"
 
+#include <ctime>
+#include <optional>
 #include <vector>
 
 #include "handlers/open_failure_text.h"
 #include "reader/book_file.h"
+#include "reader/places.h"
 #include "reader/settings.h"
 #include "reader/text.h"
 #include "toolkit/toolkit.h"
@@ -15,6 +18,10 @@ constexpr char kFirstPageMark[] = "\xCA\xD7\xD2\xB3";  // 首页
 // 无法打开这本书：
 constexpr char kCannotOpen[] = "\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA\xD5\xE2\xB1\xBE\xCA\xE9\xA3\xBA";
 constexpr char kReason[] = "\xD4\xAD\xD2\xF2\xA3\xBA";  // 原因：
+// 只能打开 .txt 文本书：路径里没有“txt”
+constexpr char kNotATextBook[] =
+    "\xD6\xBB\xC4\xDC\xB4\xF2\xBF\xAA .txt \xCE\xC4\xB1\xBE\xCA\xE9\xA3\xBA\xC2\xB7\xBE\xB6"
+    "\xC0\xEF\xC3\xBB\xD3\xD0\xA1\xB0txt\xA1\xB1";
 
 std::string Setting(const char* section) { return ReadSetting(section, "1", ""); }
 
@@ -34,6 +41,47 @@ void ReplaceBook(int32_t book, const std::string& path) {
   BookPath = path;
 }
 
+// The settings hold the place of the book read last; before another book takes them over,
+// its place joins the others. Gives the place of `path` if it was read before.
+std::optional<Place> SwapPlaces(const std::string& last, const std::string& path) {
+  const BookStart chosen = ReadBookStart(path);
+  const BookStart previous = last.empty() ? BookStart() : ReadBookStart(last);
+  const int64_t now = std::time(nullptr);
+  std::optional<Place> found;
+  UpdatePlaces([&](PlaceList& list) {
+    if (!last.empty()) {
+      const Place* known = list.Find(last, previous.first_bytes);
+      list.Remember({last, IdentityOf(previous.first_bytes),
+                     previous.size > 0 ? previous.size : (known ? known->size : 0), Setting("num"),
+                     Setting("fanye"), known ? known->last_read : now,
+                     known ? known->encoding : ""});
+    }
+    if (const Place* place = list.Find(path, chosen.first_bytes)) found = *place;
+    list.Remember({path, IdentityOf(chosen.first_bytes), chosen.size,
+                   found ? found->page_start : "0", found ? found->back_mark : kFirstPageMark, now,
+                   found ? found->encoding : ""});
+  });
+  return found;
+}
+
+// Shows the page at `start`, or from the start of the book when it cannot be sought; the
+// settings then hold the offset actually shown.
+void ShowPlace(const std::string& path, const std::string& start, const std::string& mark) {
+  SeekToStart(BookHandle);
+  if (SeekTo(BookHandle, 1, StoredOffset(start))) {
+    WriteSettings({{"suming", "1", path}, {"fanye", "1", mark}, {"num", "1", start}});
+  } else {
+    WriteSettings({{"suming", "1", path}, {"fanye", "1", "0"}, {"num", "1", "0"}});
+  }
+  ClearEditText(编辑框1);
+  LoadPage();
+}
+
+int Percent(int64_t offset, int64_t size) {
+  if (size <= 0 || offset <= 0) return 0;
+  return static_cast<int>(std::min<int64_t>(100, offset * 100 / size));
+}
+
 }  // namespace
 
 int64_t StoredOffset(const std::string& text) { return TruncateToInteger(TextToNumber(text)); }
@@ -51,38 +99,56 @@ void LoadPage() {
 }
 
 void ChooseBookClicked() {
+  // The dialog opens where the last book lies.
+  if (GetDialogFileName(通用对话框2).empty()) {
+    SetDialogFileName(通用对话框2, Setting("suming"));
+  }
   // A cancelled dialog leaves everything as it was.
   if (!ShowOpenDialog(通用对话框2)) return;
-  const std::string path = GetDialogFileName(通用对话框2);
-  if (!path.empty() && FindText(path, "txt", 1, false) != -1) {
-    // The book is opened first, so that one that cannot be read changes nothing.
-    OpenFailure failure;
-    const int32_t book = OpenBook(path, &failure);
-    if (book == 0) {
-      ShowWarning({kCannotOpen, path, ConcatText(kReason, OpenFailureReason(failure))});
-      return;
-    }
-    ReplaceBook(book, path);
-    SetControlDisabled(按钮3, false);
-    SetStatusText(状态条1, 0, path);
+  OpenChosenBook(GetDialogFileName(通用对话框2));
+}
+
+void OpenChosenBook(const std::string& path) {
+  if (path.empty()) {
+    SetStatusText(状态条1, 2, NumberToText(LastPosition));
+    return;
+  }
+  if (FindText(path, "txt", 1, true) == -1) {
+    ShowWarning({kCannotOpen, path, ConcatText(kReason, kNotATextBook)});
+    SetStatusText(状态条1, 2, NumberToText(LastPosition));
+    return;
+  }
+  // The book is opened first, so that one that cannot be read changes nothing.
+  OpenFailure failure;
+  const int32_t book = OpenBook(path, &failure);
+  if (book == 0) {
+    ShowWarning({kCannotOpen, path, ConcatText(kReason, OpenFailureReason(failure))});
+    return;
+  }
+  const std::string last = Setting("suming");
+  ReplaceBook(book, path);
+  SetDialogFileName(通用对话框2, path);
+  SetControlDisabled(按钮3, false);
+  SetStatusText(状态条1, 0, path);
+  if (CompareText(last, path) == 0) {
+    // The book read last: its place is in the settings.
     SeekToStart(BookHandle);
-    if (CompareText(Setting("suming"), path) != 0) {
-      ClearEditText(编辑框1);
-      LoadPage();
-      WriteSettings({{"suming", "1", path}, {"fanye", "1", kFirstPageMark}, {"num", "1", "0"}});
+    const std::string start = Setting("num");
+    if (SeekTo(BookHandle, 1, StoredOffset(start))) {
+      StorePlace({{"fanye", "", start}});
     } else {
-      const std::string start = Setting("num");
-      if (SeekTo(BookHandle, 1, StoredOffset(start))) {
-        StorePlace({{"fanye", "", start}});
-      } else {
-        // The page comes from the start of the book: say so, not the offset refused.
-        StorePlace({{"fanye", "", "0"}, {"num", "", "0"}});
-      }
-      ClearEditText(编辑框1);
-      LoadPage();
+      // The page comes from the start of the book: say so, not the offset refused.
+      StorePlace({{"fanye", "", "0"}, {"num", "", "0"}});
     }
+    ClearEditText(编辑框1);
+    LoadPage();
+  } else if (const std::optional<Place> place = SwapPlaces(last, path)) {
+    ShowPlace(path, place->page_start, place->back_mark);
+  } else {
+    ShowPlace(path, "0", kFirstPageMark);
   }
   SetStatusText(状态条1, 2, NumberToText(LastPosition));
+  SetControlFocus(编辑框1);
 }
 
 void NextPageClicked() {
@@ -111,6 +177,25 @@ void PreviousPageClicked() {
     StorePlace({{"fanye", "", "0"}, {"num", "", "0"}});
   }
   LoadPage();
+}
+
+void BookDropped() { OpenChosenBook(GetDroppedFileName()); }
+
+void BookshelfRequested() {
+  const std::vector<Place> places = ReadPlaces().places();
+  const std::string last = Setting("suming");
+  std::vector<ShelfRow> rows;
+  for (const Place& place : places) {
+    const bool on_display = !BookPath.empty() && place.path == BookPath;
+    // The book read last keeps its freshest place in the settings.
+    const std::string start = place.path == last ? Setting("num") : place.page_start;
+    rows.push_back(
+        {place.path, Percent(StoredOffset(start), place.size), place.last_read, on_display});
+  }
+  const std::optional<size_t> chosen = ShowBookshelf(rows, [&](size_t row) {
+    return row < rows.size() && UpdatePlaces([&](PlaceList& list) { list.Forget(rows[row].path); });
+  });
+  if (chosen && *chosen < rows.size()) OpenChosenBook(rows[*chosen].path);
 }
 
 }  // namespace sablorin

@@ -17,6 +17,12 @@ inline int64_t LastPosition = 0;  // the offset just past the page on display
 inline std::string BookPath;      // the path of the book on display, as it was chosen
 
 void ChooseBookClicked();
+/** Opens the book as if chosen in the dialog: from the command line, a drop, the shelf. */
+void OpenChosenBook(const std::string& path);
+/** Handler of a file dropped on the window. */
+void BookDropped();
+/** Handler of the bookshelf's shortcut: lists the books read, opens or forgets one. */
+void BookshelfRequested();
 void NextPageClicked();
 void PreviousPageClicked();
 

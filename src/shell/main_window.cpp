@@ -1,12 +1,16 @@
 #include "shell/main_window.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShortcut>
 
 #include "shell/control_style.h"
 #include "shell/main_window_definition.h"
@@ -82,6 +86,8 @@ MainWindow::MainWindow(std::span<const EventBinding> bindings)
   for (const ControlDefinition& row : kControlTable) {
     if (widgets_[row.control]) widgets_[row.control]->setVisible(row.visible);
   }
+  AddShortcuts();
+  setAcceptDrops(true);
   complete_ = true;
 }
 
@@ -153,6 +159,51 @@ QWidget* MainWindow::CreateControl(Control control) {
   if (!row.takes_focus) widget->setFocusPolicy(Qt::NoFocus);
   widget->hide();
   return widget;
+}
+
+// Keys beyond the design: none of them has a meaning in the window already.
+void MainWindow::AddShortcuts() {
+  const auto add = [this](QKeySequence keys, auto action) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, action);
+  };
+  add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { ClickIfEnabled(按钮1); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { ClickIfEnabled(按钮3); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { ClickIfEnabled(按钮2); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { Raise(kMainWindow, Event::kBookshelf); });
+  text_view_->OnTurnRequested([this](TextView::Turn turn) {
+    ClickIfEnabled(turn == TextView::Turn::kNext ? 按钮3 : 按钮2);
+  });
+  text_view_->OnFileDropped([this](std::string path) { FileDropped(std::move(path)); });
+}
+
+void MainWindow::ClickIfEnabled(Control button) {
+  if (auto* push_button = qobject_cast<QPushButton*>(widgets_[button])) {
+    if (push_button->isEnabled()) push_button->click();  // raises clicked, as a click does
+  }
+}
+
+void MainWindow::FileDropped(std::string path) {
+  dropped_file_ = std::move(path);
+  Raise(kMainWindow, Event::kFileDropped);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::ForwardButton) return ClickIfEnabled(按钮3);
+  if (event->button() == Qt::BackButton) return ClickIfEnabled(按钮2);
+  QWidget::mousePressEvent(event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::string path = DroppedFilePath(event->mimeData());
+  if (path.empty()) return;
+  event->acceptProposedAction();
+  FileDropped(path);
 }
 
 Slider* MainWindow::slider(Control control) const {

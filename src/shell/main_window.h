@@ -41,11 +41,15 @@ class MainWindow : public QWidget {
   StatusBar* status_bar() const { return status_bar_; }
   Slider* slider(Control control) const;
   QTimer* timer() const { return timer_; }
+  const std::string& dropped_file() const { return dropped_file_; }
   const std::string& file_name_setting() const { return file_name_setting_; }
   void set_file_name_setting(std::string path) { file_name_setting_ = std::move(path); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -54,6 +58,10 @@ class MainWindow : public QWidget {
   void DockStatusBar();
   void FitFrameToDesignSize();
   void ReportSizeIfChanged();
+  void AddShortcuts();
+  /** What a key or mouse button does that stands for a button: its click, if enabled. */
+  void ClickIfEnabled(Control button);
+  void FileDropped(std::string path);
 
   std::vector<EventBinding> bindings_;
   std::array<QWidget*, kControlCount> widgets_{};
@@ -63,6 +71,7 @@ class MainWindow : public QWidget {
   QGroupBox* group_box_ = nullptr;
   QTimer* timer_ = nullptr;
   std::string file_name_setting_;
+  std::string dropped_file_;
   bool complete_ = false;
   bool frame_fitted_ = false;
   QSize reported_size_;

@@ -1,5 +1,9 @@
 #include "shell/text_view.h"
 
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -87,6 +91,64 @@ void TextView::ApplyColours() {
   setPalette(p);
   viewport()->update();
   update();
+}
+
+void TextView::keyPressEvent(QKeyEvent* event) {
+  // PageDown at the bottom of the page goes on to the next page, PageUp at the top back.
+  const QScrollBar* bar = verticalScrollBar();
+  if (turn_ && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_PageDown && bar->value() == bar->maximum()) {
+      turn_(Turn::kNext);
+      return;
+    }
+    if (event->key() == Qt::Key_PageUp && bar->value() == bar->minimum()) {
+      turn_(Turn::kPrevious);
+      return;
+    }
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void TextView::mousePressEvent(QMouseEvent* event) {
+  if (turn_ && event->button() == Qt::ForwardButton) return turn_(Turn::kNext);
+  if (turn_ && event->button() == Qt::BackButton) return turn_(Turn::kPrevious);
+  QPlainTextEdit::mousePressEvent(event);
+}
+
+// A dropped file is a book to open, not text to insert.
+void TextView::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) return event->acceptProposedAction();
+  QPlainTextEdit::dragEnterEvent(event);
+}
+
+void TextView::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasUrls()) return event->acceptProposedAction();
+  QPlainTextEdit::dragMoveEvent(event);
+}
+
+void TextView::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasUrls()) return QPlainTextEdit::dropEvent(event);
+  event->acceptProposedAction();
+  const std::string path = DroppedFilePath(event->mimeData());
+  if (dropped_ && !path.empty()) dropped_(path);
+}
+
+std::string DroppedFilePath(const QMimeData* data) {
+  // The URI list keeps a path's bytes percent-encoded; QUrl would decode them as UTF-8.
+  const QByteArray list = data->data(QStringLiteral("text/uri-list"));
+  QByteArray first = list.split('\n').value(0).trimmed();
+  if (first.isEmpty() && !data->urls().isEmpty()) {
+    return data->urls().first().toLocalFile().toLocal8Bit().toStdString();
+  }
+  static const QByteArray kScheme = "file://";
+  if (!first.startsWith(kScheme)) return "";
+  first.remove(0, kScheme.size());
+  if (!first.startsWith('/')) {  // file://host/path: only this host's files can be opened
+    const qsizetype slash = first.indexOf('/');
+    if (slash < 0 || first.left(slash) != "localhost") return "";
+    first.remove(0, slash);
+  }
+  return QByteArray::fromPercentEncoding(first).toStdString();
 }
 
 }  // namespace sablorin

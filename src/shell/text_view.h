@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,19 @@ class TextView : public QPlainTextEdit {
   void SetTextColour(Colour colour);
   void SetBackColour(Colour colour);
 
+  /** Where the view sends a page turn asked for by a key past the page's edge. */
+  enum class Turn { kNext, kPrevious };
+  void OnTurnRequested(std::function<void(Turn)> turn) { turn_ = std::move(turn); }
+  /** Where a file dropped on the view goes, as the bytes of its path. */
+  void OnFileDropped(std::function<void(std::string)> dropped) { dropped_ = std::move(dropped); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
   void ApplyColours();
 
@@ -31,6 +45,11 @@ class TextView : public QPlainTextEdit {
   ContentDecoder decoder_;
   Colour text_colour_ = 0;
   Colour back_colour_ = 0;
+  std::function<void(Turn)> turn_;
+  std::function<void(std::string)> dropped_;
 };
+
+/** The local path of the first file of a drop, as bytes exactly as the URI carries them. */
+std::string DroppedFilePath(const QMimeData* data);
 
 }  // namespace sablorin

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shell/bookshelf_dialog.h"
 #include "shell/control_style.h"
 #include "shell/main_window.h"
 #include "shell/main_window_definition.h"
@@ -157,6 +158,25 @@ bool ShowOpenDialog(Control control) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   window->set_file_name_setting(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
   return true;
+}
+
+void SetDialogFileName(Control control, const std::string& path) {
+  if (control == 通用对话框2 && TheMainWindow()) TheMainWindow()->set_file_name_setting(path);
+}
+
+std::string GetDroppedFileName() {
+  return TheMainWindow() ? TheMainWindow()->dropped_file() : std::string();
+}
+
+void SetControlFocus(Control control) {
+  if (QWidget* widget = Widget(control)) widget->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
+                                    const std::function<bool(size_t)>& remove) {
+  BookshelfDialog dialog(rows, remove, TheMainWindow());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.chosen_row();
 }
 
 std::string GetDialogFileName(Control control) {

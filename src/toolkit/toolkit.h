@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,7 +13,16 @@
 // crosses this header: texts are byte strings and decoded only where they are shown.
 namespace sablorin {
 
-enum class Event { kCreated, kSizeChanged, kClicked, kPositionChanged, kTick };
+// kBookshelf (Ctrl+B) and kFileDropped come from the main window beyond its design.
+enum class Event {
+  kCreated,
+  kSizeChanged,
+  kClicked,
+  kPositionChanged,
+  kTick,
+  kBookshelf,
+  kFileDropped,
+};
 
 /** `source` is a control, or kControlCount for the main window itself. */
 struct EventBinding {
@@ -56,6 +68,29 @@ void SetLabelTextColour(Control control, Colour colour);
 bool ShowOpenDialog(Control control);
 /** The path confirmed last, as bytes; "" before the first. */
 std::string GetDialogFileName(Control control);
+/** The path the dialog offers next (its folder is where it opens), as if confirmed. */
+void SetDialogFileName(Control control, const std::string& path);
+
+/** The path of the file dropped on the window last, as bytes. */
+std::string GetDroppedFileName();
+
+/** Gives the control the keyboard focus. */
+void SetControlFocus(Control control);
+
+/** One book on the bookshelf. */
+struct ShelfRow {
+  std::string path;   // bytes; the shelf shows its file name
+  int percent;        // how far into the book the reader stands
+  int64_t last_read;  // seconds since 1970
+  bool on_display;
+};
+
+/**
+ * The bookshelf dialog: the rows, most recent first. `remove(i)` forgets row i when the
+ * reader removes it (false: it stays). Gives the row to open, or nothing when closed.
+ */
+std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
+                                    const std::function<bool(size_t)>& remove);
 
 /** Panels outside 0..5 are ignored. */
 void SetStatusText(Control control, int panel, const std::string& text);

@@ -20,7 +20,7 @@ class PageNavigationTest : public HandlerTest {
   void SetUp() override {
     HandlerTest::SetUp();
     book_ = dir_.Write("a.txt", NumberedBook(1500));
-    other_ = dir_.Write("b.txt", NumberedBook(700));
+    other_ = dir_.Write("b.txt", NumberedBook(700, 'M'));
   }
   std::string book_;
   std::string other_;
@@ -30,6 +30,8 @@ TEST_F(PageNavigationTest, BackShowsThePageBeforeTheOneOnDisplay) {
   const std::string book = dir_.Write("long.txt", NumberedBook(3000));
   for (int clicks = 0; clicks <= 3; ++clicks) {
     NewRun();
+    std::filesystem::remove(dir_.File("setup.ini"));  // no book read before
+    std::filesystem::remove(dir_.File("places.txt"));
     Choose(other_);
     NextPageClicked();  // enables the back button, as a reader would have to
     Choose(book);
@@ -104,7 +106,7 @@ TEST_F(PageNavigationTest, OffsetsOfOneBookAreNeverStoredWithAnothersPath) {
     Choose(other_);  // the new path cannot be stored
   }
   EXPECT_EQ(ReadBytes(dir_.File("setup.ini")), settings);
-  EXPECT_EQ(Fake().view, NumberedPage(1, 700));
+  EXPECT_EQ(Fake().view, NumberedPage(1, 700, 'M'));
   NextPageClicked();  // room again, but these offsets are not the stored book's
   PreviousPageClicked();
   EXPECT_EQ(ReadBytes(dir_.File("setup.ini")), settings);
@@ -124,7 +126,7 @@ TEST_F(PageNavigationTest, ANewBookStartsAtItsFirstPage) {
   const int32_t first = BookHandle;
   NextPageClicked();
   Choose(other_);  // replaces the view and closes the book before
-  EXPECT_EQ(Fake().view, NumberedPage(1, 700));
+  EXPECT_EQ(Fake().view, NumberedPage(1, 700, 'M'));
   EXPECT_EQ(GetPosition(first), -1);
   EXPECT_EQ(Setting("suming"), other_);
 }
@@ -177,16 +179,22 @@ TEST_F(PageNavigationTest, BackToTheFirstPageKeepsTheFirstByteOnResume) {
   EXPECT_EQ(Fake().view, NumberedPage(1, 1500));
 }
 
-TEST_F(PageNavigationTest, OnlyPathsWithLowerCaseTxtAreTaken) {
-  Choose(dir_.Write("NOVEL.TXT", "x\n"));
+TEST_F(PageNavigationTest, PathsWithTxtInAnyCaseAreTakenAndOthersAreToldWhy) {
+  const std::string notes = dir_.Write("notes.md", "x\n");
+  Choose(notes);
+  ASSERT_EQ(Fake().warnings.size(), 1u);
+  EXPECT_EQ(Fake().warnings[0][1], notes);
+  EXPECT_NE(Fake().warnings[0][2].find("txt"), std::string::npos) << "says why";
   EXPECT_TRUE(Fake().disabled[按钮3]);
   EXPECT_EQ(Fake().view, "");
-  EXPECT_EQ(Fake().panels[2], "0");
   EXPECT_FALSE(std::filesystem::exists(dir_.File("setup.ini")));
 
+  Choose(dir_.Write("NOVEL.TXT", "novel\n"));
+  EXPECT_EQ(Fake().view.substr(0, 7), "novel\r\n");
   ASSERT_EQ(::mkdir(dir_.File("txt").c_str(), 0755), 0);
   Choose(dir_.Write("txt/notes.log", "note\n"));
   EXPECT_EQ(Fake().view.substr(0, 6), "note\r\n");
+  EXPECT_EQ(Fake().warnings.size(), 1u);
 }
 
 TEST_F(PageNavigationTest, UnwritableSettingsStillPageButResumeNothing) {

@@ -181,9 +181,11 @@ TEST(SettingsCopies, TwoCopiesWritingTheirOwnEntriesLoseNoUpdate) {
     }
     return std::min(lost, 99);
   };
-  std::thread other([&] { EXPECT_EQ(RunInChild([&] { return copy("b"); }), 0); });
-  EXPECT_EQ(RunInChild([&] { return copy("a"); }), 0);
-  other.join();
+  // Both copies are forked from this one thread: a fork from a second thread could copy
+  // a lock another thread holds.
+  const pid_t copies[] = {StartChild([&] { return copy("a"); }),
+                          StartChild([&] { return copy("b"); })};
+  for (const pid_t child : copies) EXPECT_EQ(WaitForChild(child), 0);
   EXPECT_EQ(ReadSetting("a", "1", ""), std::to_string(kWrites));
   EXPECT_EQ(ReadSetting("b", "1", ""), std::to_string(kWrites));
 }

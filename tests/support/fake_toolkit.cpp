@@ -92,6 +92,23 @@ bool ShowOpenDialog(Control) {
 }
 
 std::string GetDialogFileName(Control) { return testing::Fake().file_name_setting; }
+void SetDialogFileName(Control, const std::string& path) {
+  testing::Fake().file_name_setting = path;
+}
+std::string GetDroppedFileName() { return testing::Fake().dropped_file; }
+
+void SetControlFocus(Control control) {
+  testing::Fake().focus = control;
+  Record("SetControlFocus " + Name(control));
+}
+
+std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
+                                    const std::function<bool(size_t)>& remove) {
+  Record("ShowBookshelf");
+  testing::Fake().shelf_rows = rows;
+  for (size_t row : testing::Fake().shelf_removals) remove(row);
+  return testing::Fake().shelf_answer;
+}
 
 void SetStatusText(Control, int panel, const std::string& text) {
   if (panel < 0 || panel >= static_cast<int>(testing::Fake().panels.size())) return;

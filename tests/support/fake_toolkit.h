@@ -28,6 +28,12 @@ struct FakeWindow {
   // What the user does with each dialog: a path to confirm, or nullopt to cancel.
   std::deque<std::optional<std::string>> dialog_answers;
   std::vector<std::vector<std::string>> warnings;
+  std::string dropped_file;
+  Control focus = kControlCount;
+  // The bookshelf: the rows it showed last, the rows the reader removes, the row opened.
+  std::vector<ShelfRow> shelf_rows;
+  std::vector<size_t> shelf_removals;
+  std::optional<size_t> shelf_answer;
   std::vector<std::string> operations;
 };
 

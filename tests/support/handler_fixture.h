@@ -17,12 +17,12 @@
 namespace sablorin::testing {
 
 /** The bytes a page appends when it starts at line `first` of a numbered book. */
-inline std::string NumberedPage(int first, int book_lines) {
+inline std::string NumberedPage(int first, int book_lines, char letter = 'L') {
   std::string page;
   char line[16];
   for (int i = first; i < first + kPageLineCount; ++i) {
     if (i <= book_lines) {
-      std::snprintf(line, sizeof(line), "L%04d\r\n", i);
+      std::snprintf(line, sizeof(line), "%c%04d\r\n", letter, i);
       page += line;
     } else {
       page += "\r\n";

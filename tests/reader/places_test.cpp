@@ -1,0 +1,134 @@
+#include "reader/places.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "reader/settings.h"
+#include "support/temp_dir.h"
+
+namespace sablorin {
+namespace {
+
+Place PlaceOf(std::string path, std::string_view first_bytes, std::string start = "0") {
+  return {std::move(path), IdentityOf(first_bytes), 100, std::move(start), "x", 1700000000, ""};
+}
+
+// A shelf of `count` books "/0" .. as the places file holds it.
+std::string ShelfText(size_t count) {
+  std::string text = PlaceList().Serialise();
+  for (size_t i = 0; i < count; ++i) {
+    text += "0\t0\t100\t1700000000\t\t0\tx\t/" + std::to_string(i) + "\n";
+  }
+  return text;
+}
+
+TEST(Places, StoreEveryByteOfPathsAndTextsAndReadThemBack) {
+  PlaceList list;
+  list.Remember({std::string("/b\xD6\xD0\t%\n\r\x01 \xFF.txt", 14),
+                 IdentityOf(std::string(2000, 'q')), 5'000'000'000, "5000000000",
+                 "\xCA\xD7\xD2\xB3", 1800000000, "Big5"});
+  list.Remember(PlaceOf("/a.txt", ""));
+  const PlaceList read = PlaceList::Parse(list.Serialise());
+  ASSERT_EQ(read.places().size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const Place& a = list.places()[i];
+    const Place& b = read.places()[i];
+    EXPECT_EQ(b.path, a.path);
+    EXPECT_EQ(b.identity, a.identity);
+    EXPECT_EQ(b.size, a.size);
+    EXPECT_EQ(b.page_start, a.page_start);
+    EXPECT_EQ(b.back_mark, a.back_mark);
+    EXPECT_EQ(b.last_read, a.last_read);
+    EXPECT_EQ(b.encoding, a.encoding);
+  }
+}
+
+TEST(Places, DamagedLinesAndForeignFilesAreSkipped) {
+  EXPECT_TRUE(PlaceList::Parse("something else\n").places().empty());
+  const std::string text = PlaceList().Serialise() +
+                           "zz\t1\t2\t3\t\t0\t0\t/bad-hex.txt\n"
+                           "00\t1\t2\t3\t\t0\t0\t/bad%G0escape.txt\n"
+                           "00\t1\t2\n"
+                           "00\t1\t2\t3\t\t0\t0\t/good.txt";
+  const PlaceList read = PlaceList::Parse(text);
+  ASSERT_EQ(read.places().size(), 1u);
+  EXPECT_EQ(read.places()[0].path, "/good.txt");
+}
+
+TEST(Places, FindsABookByItsStartThenByItsPath) {
+  const std::string start_a(kFingerprintBytes, 'a');
+  const std::string start_b(5000, 'b');
+  PlaceList list;
+  list.Remember(PlaceOf("/old/a.txt", start_a, "10"));
+  list.Remember(PlaceOf("/b.txt", start_b, "20"));
+  list.Remember(PlaceOf("/tiny.txt", "tiny", "30"));  // too short to know by its content
+
+  struct Case {
+    const char* path;
+    std::string first_bytes;
+    const char* found;  // its page start, or nullptr
+  };
+  const Case cases[] = {
+      {"/new/a.txt", start_a, "10"},                 // moved
+      {"/b.txt", start_b + "more chapters", "20"},   // grown, same path
+      {"/elsewhere/b.txt", start_b + "more", "20"},  // grown and moved
+      {"/b.txt", "changed start", "20"},             // the path is the fallback
+      {"/other.txt", "tiny but longer", nullptr},    // short books go by path alone
+      {"/tiny.txt", "tiny", "30"},
+      {"/c.txt", std::string(5000, 'c'), nullptr},
+  };
+  for (const Case& c : cases) {
+    const Place* place = list.Find(c.path, c.first_bytes);
+    if (!c.found) {
+      EXPECT_EQ(place, nullptr) << c.path;
+    } else {
+      ASSERT_NE(place, nullptr) << c.path;
+      EXPECT_EQ(place->page_start, c.found) << c.path;
+    }
+  }
+}
+
+TEST(Places, RememberedBooksComeFirstOnceEachWithinTheBound) {
+  PlaceList list = PlaceList::Parse(ShelfText(kMostPlaces - 1));
+  const std::string start(2000, 'a');
+  list.Remember(PlaceOf("/a.txt", start));
+  list.Remember(PlaceOf("/b.txt", "b"));
+  ASSERT_EQ(list.places().size(), kMostPlaces);
+  EXPECT_EQ(list.places().front().path, "/b.txt");
+  EXPECT_EQ(list.places().back().path, "/" + std::to_string(kMostPlaces - 3)) << "oldest gone";
+  list.Remember(PlaceOf("/moved.txt", start));
+  EXPECT_EQ(list.places().size(), kMostPlaces) << "the same book, found moved, is one entry";
+  EXPECT_EQ(list.places().front().path, "/moved.txt");
+  EXPECT_TRUE(list.Forget("/moved.txt"));
+  EXPECT_FALSE(list.Forget("/moved.txt"));
+}
+
+TEST(Places, AWriterKilledAtAnyMomentLeavesTheFileWhole) {
+  testing::TempDir dir;
+  SetProgramDirectoryForTesting(dir.path());
+  // A shelf of a few thousand books, so that a write takes long enough to be cut.
+  testing::TempDir::WriteTo(PlacesFile(), ShelfText(1000));
+  std::mt19937 random(7);
+  for (int kill = 0; kill < 100; ++kill) {
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+      for (int i = 0;; ++i) {
+        UpdatePlaces(
+            [i](PlaceList& list) { list.Remember(PlaceOf("/" + std::to_string(i % 1000), "")); });
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_EQ(ReadPlaces().places().size(), 1000u) << "after kill " << kill;
+  }
+}
+
+}  // namespace
+}  // namespace sablorin
