@@ -1,8 +1,13 @@
 #include "app/start_up.h"
 
+#include "app/command_line.h"
+
 #include <QApplication>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "appearance/appearance_sliders.h"
 #include "appearance/title_cycle.h"
@@ -51,7 +56,21 @@ void ReportStartFailure(QtMsgType type, const QMessageLogContext&, const QString
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
-  // No command-line arguments are read: the toolkit sees the program's name alone.
+  const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  switch (line.action) {
+    case CommandLine::Action::kHelp:
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::kVersion:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::kRefuse:
+      std::fprintf(stderr, "sablorin: %s\nTry 'sablorin --help'.\n", line.message.c_str());
+      return 2;
+    case CommandLine::Action::kRun:
+      break;
+  }
+  // The toolkit sees the program's name alone: the arguments are the program's.
   int toolkit_argc = argc > 0 ? 1 : 0;
   g_starting = true;
   qInstallMessageHandler(ReportStartFailure);
@@ -61,13 +80,14 @@ int RunProgram(int argc, char** argv) {
   InitialiseToolkit();
   os::IgnoreFileSizeSignal();  // a full disk must fail a settings write, not end the reader
   os::ChangeDirectory(ProgramDirectory());
-  return StartRoutine();
+  return StartRoutine(line.book);
 }
 
 std::span<const EventBinding> ProgramEventBindings() { return kEventBindings; }
 
-int StartRoutine() {
+int StartRoutine(const std::string& book) {
   CreateMainWindow(kEventBindings);
+  if (!book.empty() && TheMainWindow()) OpenChosenBook(book);
   RunMessageLoop();
   return 0;
 }

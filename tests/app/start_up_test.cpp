@@ -38,6 +38,24 @@ TEST_F(StartUpTest, ClosingTheWindowEndsTheRunWithZero) {
   ASSERT_EQ(TheMainWindow(), nullptr);
 }
 
+TEST_F(StartUpTest, ABookGivenAtStartOpensAtItsPlace) {
+  TempDir dir;
+  std::string book;
+  for (int i = 1; i <= 700; ++i) book += "line " + std::to_string(i) + "\r\n";
+  const std::string path = dir.Write("given.txt", book);
+  ResetProcessState();
+  SetProgramDirectoryForTesting(dir.path());
+  QString shown;
+  QTimer::singleShot(50, [&] {
+    shown = ViewText();
+    EXPECT_EQ(Panel(0), QString::fromStdString(path));
+    EXPECT_TRUE(ControlWidget(编辑框1)->hasFocus());
+    TheMainWindow()->close();
+  });
+  ASSERT_EQ(StartRoutine(path), 0);
+  EXPECT_TRUE(shown.startsWith("line 1\nline 2\n")) << shown.left(40).toStdString();
+}
+
 }  // namespace sablorin
 
 int main(int argc, char** argv) { return sablorin::testing::RunWindowTests(argc, argv); }
