@@ -33,7 +33,8 @@ std::string UsageText() {
 }
 
 std::string VersionText() {
-  return "Sablorin " SABLORIN_VERSION "\n"
+  return "Sablorin " SABLORIN_VERSION
+         "\n"
          "Copyright (C) 2026 the Sablorin developers\n"
          "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>\n"
          "This is free software: you are free to change and redistribute it.\n"

@@ -1,14 +1,13 @@
 #include "app/start_up.h"
 
-#include "app/command_line.h"
-
 #include <QApplication>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "appearance/appearance_sliders.h"
 #include "appearance/title_cycle.h"
 #include "handlers/page_navigation.h"
@@ -56,7 +55,8 @@ void ReportStartFailure(QtMsgType type, const QMessageLogContext&, const QString
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
-  const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  const CommandLine line =
+      ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
   switch (line.action) {
     case CommandLine::Action::kHelp:
       std::fputs(UsageText().c_str(), stdout);

@@ -58,10 +58,14 @@ MainWindow::MainWindow(std::span<const EventBinding> bindings)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(DecodeGbk(kMainWindowDefinition.caption));
   setWindowIcon(QIcon(":/icons/sablorin.ico"));
-  resize(kMainWindowDefinition.outer_width, kMainWindowDefinition.outer_height);
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  move(screen.x() + (screen.width() - kMainWindowDefinition.outer_width) / 2,
-       screen.y() + (screen.height() - kMainWindowDefinition.outer_height) / 2);
+  // Centred in the screen's work area, and never larger than it: at a high scale factor
+  // the design size may not fit, and the title bar must stay on the screen.
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  outer_size_ = QSize(kMainWindowDefinition.outer_width, kMainWindowDefinition.outer_height)
+                    .boundedTo(area.size());
+  resize(outer_size_);
+  move(area.x() + (area.width() - outer_size_.width()) / 2,
+       area.y() + (area.height() - outer_size_.height()) / 2);
 
   // Reverse definition order: a control defined earlier is created later and lies above.
   for (auto it = kControlTable.rbegin(); it != kControlTable.rend(); ++it) {
@@ -121,10 +125,11 @@ QWidget* MainWindow::CreateControl(Control control) {
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       label->setWordWrap(false);
+      // The system's button text on its button face: black on the usual light face, as
+      // designed, and readable in a dark theme.
+      label->setBackgroundRole(QPalette::Button);
+      label->setForegroundRole(QPalette::ButtonText);
       label->setAutoFillBackground(true);
-      QPalette palette = label->palette();
-      palette.setColor(QPalette::WindowText, Qt::black);
-      label->setPalette(palette);
       widget = label;
       break;
     }
@@ -218,6 +223,7 @@ void MainWindow::Start() {
   show();
   activateWindow();
   text_view_->setFocus();
+  ApplyMinimumSize();
   FitFrameToDesignSize();
 }
 
@@ -247,8 +253,16 @@ void MainWindow::FitFrameToDesignSize() {
   const QSize frame = frameGeometry().size() - size();
   if (frame.width() == 0 && frame.height() == 0) return;
   frame_fitted_ = true;
-  resize(kMainWindowDefinition.outer_width - frame.width(),
-         kMainWindowDefinition.outer_height - frame.height());
+  resize(outer_size_ - frame);
+  ApplyMinimumSize();
+}
+
+// The window may shrink in height, but not below a few lines of text, and never so narrow
+// that the top bar is cut (unless the screen itself is narrower).
+void MainWindow::ApplyMinimumSize() {
+  const QSize frame = frameGeometry().size() - size();
+  setMinimumSize(QSize(outer_size_.width(), std::min(outer_size_.height(), kMinimumWindowHeight)) -
+                 frame);
 }
 
 void MainWindow::ReportSizeIfChanged() {

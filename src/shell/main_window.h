@@ -57,6 +57,7 @@ class MainWindow : public QWidget {
   QWidget* CreateControl(Control control);
   void DockStatusBar();
   void FitFrameToDesignSize();
+  void ApplyMinimumSize();
   void ReportSizeIfChanged();
   void AddShortcuts();
   /** What a key or mouse button does that stands for a button: its click, if enabled. */
@@ -75,6 +76,7 @@ class MainWindow : public QWidget {
   bool complete_ = false;
   bool frame_fitted_ = false;
   QSize reported_size_;
+  QSize outer_size_;  // the design size, within the screen's work area
 };
 
 /** The main window while it exists, else nullptr. */

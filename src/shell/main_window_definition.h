@@ -169,6 +169,9 @@ struct FileDialogDefinition {
 
 inline constexpr FileDialogDefinition kOpenDialog = {"*.txt", 0, "txt"};
 
+/** The lowest the window may be made, frame included: the top bar and a few lines of text. */
+inline constexpr int kMinimumWindowHeight = 240;
+
 inline constexpr int kSliderPageStep = 5;
 inline constexpr int kSliderLineStep = 1;
 inline constexpr int kLargestControlSize = 32627;

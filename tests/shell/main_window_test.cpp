@@ -98,6 +98,27 @@ TEST_F(MainWindowTest, TextsAreTheDesignedBytes) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Panel(i), Utf8(panels[i]));
 }
 
+TEST(MainWindowLabels, TakeTheSystemsButtonColoursSoThatDarkThemesStayReadable) {
+  const QPalette standard = QApplication::palette();
+  QPalette dark = standard;
+  dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+  dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+  for (const QPalette& palette : {standard, dark}) {
+    QApplication::setPalette(palette);
+    TempDir dir;
+    ASSERT_TRUE(StartWindow(dir.path()));
+    for (Control label : {标签1, 标签2, 标签3}) {
+      const QWidget* widget = ControlWidget(label);
+      EXPECT_EQ(widget->palette().color(widget->foregroundRole()),
+                palette.color(QPalette::ButtonText));
+      EXPECT_EQ(widget->palette().color(widget->backgroundRole()), palette.color(QPalette::Button));
+    }
+    CloseWindow();
+  }
+  QApplication::setPalette(standard);
+  EXPECT_EQ(standard.color(QPalette::ButtonText), QColor(Qt::black)) << "black as designed";
+}
+
 TEST_F(MainWindowTest, FontsAreTheDesignedOnes) {
   const QFont edit = ControlWidget(编辑框1)->font();
   EXPECT_EQ(edit.family(), Utf8("宋体"));
