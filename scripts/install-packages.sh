@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Installs the packages of scripts/packages.txt that are not installed yet.
+# Installs the packages of the given sections of scripts/packages.txt that are missing.
+#   scripts/install-packages.sh run test
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-mapfile -t wanted < <(grep -v -e '^#' -e '^[[:space:]]*$' "$here/packages.txt")
+wanted=()
+for section in "$@"; do
+  mapfile -t -O "${#wanted[@]}" wanted < <(awk -v want="[$section]" '
+    /^\[/ { in_section = ($0 == want); next }
+    in_section && !/^#/ && NF { print $1 }' "$here/packages.txt")
+done
 missing=()
 for package in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

@@ -2,7 +2,7 @@
 # Installs what is missing, builds the optimised program and starts it.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/install-packages.sh
+bash scripts/install-packages.sh run
 cmake --preset release > /dev/null
 cmake --build --preset release
 exec ./build/release/src/sablorin

@@ -4,7 +4,7 @@
 #   scripts/screenshot.sh --maximised           docs/window-maximised.png, on 1920 x 1080
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/install-packages.sh
+bash scripts/install-packages.sh run test
 cmake --preset release > /dev/null
 cmake --build --preset release --target screenshot
 if [[ "${1:-}" == "--maximised" ]]; then

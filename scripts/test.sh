@@ -3,7 +3,7 @@
 # and runs every test. Warnings are errors when CI is set.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-bash scripts/install-packages.sh
+bash scripts/install-packages.sh run test
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
 cmake --preset dev -DSABLORIN_WERROR="$werror" > /dev/null

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The little the reader needs from the operating system, so that a port adds one file.
 namespace sablorin::os {
@@ -33,6 +34,17 @@ std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing 
 
 /** The running program's own full path; "" if the system does not tell. */
 std::string ExecutablePath();
+
+struct FolderEntry {
+  std::string name;  // the bytes the file system holds, whatever their encoding
+  bool folder = false;
+};
+
+/** The entries of a folder but "." and ".."; nothing when it cannot be read. */
+std::vector<FolderEntry> ListFolder(const std::string& folder);
+
+/** Whether `path` names a folder (links followed). */
+bool IsFolder(const std::string& path);
 
 /** Whether the user may write the existing file or folder at `path`. */
 bool MayWrite(const std::string& path);

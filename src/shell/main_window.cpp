@@ -4,6 +4,8 @@
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -11,6 +13,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QTranslator>
 
 #include "shell/control_style.h"
 #include "shell/main_window_definition.h"
@@ -46,6 +49,12 @@ void InitialiseToolkit() {
                              {"SimSun", "Noto Serif CJK SC", "AR PL UMing CN"});
   QFont::insertSubstitutions(DecodeGbk(kTitleFont.face),
                              {"Microsoft YaHei", "Noto Sans CJK SC", "WenQuanYi Zen Hei"});
+  // Qt's own texts (message box buttons, dialogs) in the window's language.
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  }
   QApplication::setStyle(new ControlStyle);
   QApplication::setFont(MakeFont(kDefaultGuiFont));
 }

@@ -1,7 +1,6 @@
 // The toolkit operations over Qt Widgets.
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "shell/control_style.h"
 #include "shell/main_window.h"
 #include "shell/main_window_definition.h"
+#include "shell/open_dialog.h"
 #include "shell/shown_text.h"
 #include "shell/slider.h"
 #include "shell/status_bar.h"
@@ -34,7 +34,8 @@ TextView* View(Control control) {
 
 int ClampSize(int value) { return std::clamp(value, 0, kLargestControlSize); }
 
-// The filter text is label|pattern pairs; an entry without a pattern lists every file.
+// The filter text is label|pattern pairs; the dialog shows the labels. The only entry,
+// "*.txt" without a pattern, lists every file.
 QStringList NameFilters(std::string_view filter) {
   std::string text(filter);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -44,8 +45,7 @@ QStringList NameFilters(std::string_view filter) {
   QStringList filters;
   for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
     if (pieces[i].isEmpty()) break;
-    const QString pattern = pieces[i + 1].isEmpty() ? QStringLiteral("*") : pieces[i + 1];
-    filters << QStringLiteral("%1 (%2)").arg(pieces[i], QString(pattern).replace(';', ' '));
+    filters << pieces[i];
   }
   return filters;
 }
@@ -140,23 +140,12 @@ void SetLabelTextColour(Control control, Colour colour) {
 bool ShowOpenDialog(Control control) {
   MainWindow* window = TheMainWindow();
   if (control != 通用对话框2 || !window) return false;
-  const std::string& file_name = window->file_name_setting();
-  // Qt's own dialog, so that it looks and behaves the same on every desktop.
-  QFileDialog dialog(window);
-  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::AnyFile);  // a typed name of a missing file is returned
-  dialog.setDefaultSuffix(DecodeGbk(kOpenDialog.default_extension));
-  const QStringList filters = NameFilters(kOpenDialog.filter);
-  if (!filters.isEmpty()) {
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.value(std::max(kOpenDialog.filter_index, 0)));
-  }
-  if (!file_name.empty())
-    dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(file_name)));
+  OpenDialog dialog(NameFilters(kOpenDialog.filter), std::string(kOpenDialog.default_extension),
+                    window);
+  dialog.Offer(window->file_name_setting());
   dialog.setWindowModality(Qt::WindowModal);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  window->set_file_name_setting(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
+  if (dialog.exec() != QDialog::Accepted || dialog.chosen_path().empty()) return false;
+  window->set_file_name_setting(dialog.chosen_path());
   return true;
 }
 

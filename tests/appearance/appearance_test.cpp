@@ -93,7 +93,7 @@ TEST_F(AppearanceTest, TheLookStaysAcrossPagesAndNothingCorrectsInvisibleText) {
 TEST_F(AppearanceTest, TheTitleGoesOnWhileTheFileDialogIsOpen) {
   TheMainWindow()->timer()->setInterval(5);  // the same timer, ticking faster
   bool ticked = false;
-  AnswerNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+  AnswerNextDialog<OpenDialog>([&](OpenDialog* dialog) {
     const int before = TitleColourStep;
     ticked = WaitFor([&] { return TitleColourStep != before; });
     dialog->reject();

@@ -129,14 +129,17 @@ TEST_F(PageNavigationTest, ABookThatCannotBeOpenedIsReportedAndChangesNothing) {
   const std::pair<std::string, const char*> cases[] = {{fifo, "这不是普通文件"}};
   for (const auto& [path, reason] : cases) {
     QString warning;
+    QString button;
     AnswerNextDialog<QMessageBox>([&](QMessageBox* box) {
       warning = box->text();
+      button = box->buttons().value(0) ? box->buttons().value(0)->text() : QString();
       box->accept();
     });
     Choose(path);
     EXPECT_TRUE(warning.contains(Utf8("无法打开这本书")));
     EXPECT_TRUE(warning.contains(QString::fromStdString(path)));
     EXPECT_TRUE(warning.contains(Utf8(reason))) << warning.toStdString();
+    EXPECT_EQ(button, Utf8("确定")) << "Qt's own texts speak the window's language";
     EXPECT_EQ(ViewText(), view);
     EXPECT_EQ(Panel(0), QString::fromStdString(book_a_));
     EXPECT_EQ(Panel(2), QString("8400"));
@@ -144,6 +147,40 @@ TEST_F(PageNavigationTest, ABookThatCannotBeOpenedIsReportedAndChangesNothing) {
   }
   Click(按钮3);  // the book on display is still open and reads on
   EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
+}
+
+TEST_F(PageNavigationTest, ABookWithAGbkNameInAGbkFolderIsListedOpenedAndResumed) {
+  const std::string folder = dir_.File("\xCA\xE9\xBF\xE2");  // 书库, as GBK bytes
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string book =
+      TempDir::WriteTo(folder + "/\xB5\xDA\xD2\xBB.txt", NumberedBook(1500));  // 第一.txt
+  const auto pick = [&] {
+    AnswerNextDialog<OpenDialog>([&](OpenDialog* dialog) {
+      dialog->SetFolder(dir_.path());
+      auto* list = dialog->findChild<QListWidget*>("files");
+      const auto folders = list->findItems(Utf8("书库"), Qt::MatchExactly);
+      EXPECT_EQ(folders.size(), 1);
+      if (folders.size() != 1) return dialog->reject();
+      emit list->itemActivated(folders.first());  // as a double click does
+      PickInFileDialog(dialog, Utf8("第一.txt"));
+    });
+    Click(按钮1);
+  };
+  pick();
+  EXPECT_EQ(ViewText(), NumberedPage(1, 1500));
+  EXPECT_EQ(Panel(0), QString::fromStdString(dir_.path()) + Utf8("/书库/第一.txt"));
+  EXPECT_EQ(ReadSetting("suming", "1", ""), book) << "the exact bytes";
+  Click(按钮3);
+  Restart();
+  std::string opened_in;
+  AnswerNextDialog<OpenDialog>([&](OpenDialog* dialog) {
+    opened_in = dialog->folder();
+    dialog->reject();
+  });
+  Click(按钮1);
+  EXPECT_EQ(opened_in, folder) << "the dialog opens where the last book is";
+  pick();
+  EXPECT_EQ(ViewText(), NumberedPage(601, 1500));
 }
 
 TEST_F(PageNavigationTest, APageIsShownFromItsFirstLine) {

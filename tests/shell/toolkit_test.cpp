@@ -185,14 +185,14 @@ TEST_F(ToolkitTest, DialogKeepsItsNameOnCancelAndReturnsTypedNames) {
 
   QString offered;
   QStringList filters;
-  AnswerNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+  AnswerNextDialog<OpenDialog>([&](OpenDialog* dialog) {
     offered = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
-    filters = dialog->nameFilters();
+    filters = dialog->name_filters();
     dialog->reject();
   });
   EXPECT_FALSE(ShowOpenDialog(通用对话框2));
   ASSERT_EQ(offered, QString("newbook.txt"));
-  ASSERT_EQ(filters, QStringList("*.txt (*)"));  // labelled "*.txt", listing every file
+  ASSERT_EQ(filters, QStringList("*.txt"));  // labelled "*.txt", listing every file
   ASSERT_EQ(GetDialogFileName(通用对话框2), dir_.File("newbook.txt"));
 
   ChooseInNextDialog(QString::fromStdString(dir_.File("")) + Utf8("读书.txt"));
@@ -205,9 +205,9 @@ TEST_F(ToolkitTest, FlatStyleReachesTheFileDialog) {
   const QColor outline(0x00, 0x3C, 0x74);
   ASSERT_TRUE(HasPixel(ControlWidget(按钮1)->grab().toImage(), outline));
   bool dialog_button_flat = false;
-  AnswerNextDialog<QFileDialog>([&](QFileDialog* dialog) {
+  AnswerNextDialog<OpenDialog>([&](OpenDialog* dialog) {
     auto* box = dialog->findChild<QDialogButtonBox*>();
-    dialog_button_flat = HasPixel(box->button(QDialogButtonBox::Cancel)->grab().toImage(), outline);
+    dialog_button_flat = HasPixel(box->buttons().last()->grab().toImage(), outline);
     dialog->reject();
   });
   ShowOpenDialog(通用对话框2);

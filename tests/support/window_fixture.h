@@ -1,13 +1,10 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QDialogButtonBox>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleOptionSlider>
@@ -23,6 +20,7 @@
 #include "reader/book_file.h"
 #include "reader/settings.h"
 #include "shell/main_window.h"
+#include "shell/open_dialog.h"
 #include "shell/shown_text.h"
 #include "shell/slider.h"
 #include "shell/status_bar.h"
@@ -64,7 +62,7 @@ template <typename T>
 void AnswerNextDialog(std::function<void(T*)> answer) {
   auto poll = std::make_shared<std::function<void()>>();
   *poll = [answer, poll] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+    if (auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget())) {
       answer(dialog);
       *poll = nullptr;  // break the cycle
     } else {
@@ -75,14 +73,13 @@ void AnswerNextDialog(std::function<void(T*)> answer) {
 }
 
 /** Browses to the folder of `path`, types its name into the name box and confirms. */
-inline void TypeIntoFileDialog(QFileDialog* dialog, const QString& path) {
-  const QFileInfo info(path);
-  dialog->setDirectory(info.absolutePath());
-  QTest::qWait(20);
+inline void TypeIntoFileDialog(OpenDialog* dialog, const std::string& path) {
+  const size_t slash = path.rfind('/');
+  dialog->SetFolder(slash == 0 ? "/" : path.substr(0, slash));
   auto* box = dialog->findChild<QLineEdit*>("fileNameEdit");
   box->setFocus();
   box->selectAll();
-  const QString name = info.fileName();
+  const QString name = QString::fromStdString(path.substr(slash + 1));
   bool ascii = true;
   for (QChar c : name) ascii = ascii && c.unicode() < 0x80;
   if (ascii) {
@@ -90,20 +87,27 @@ inline void TypeIntoFileDialog(QFileDialog* dialog, const QString& path) {
   } else {
     box->setText(name);  // keyClicks types ASCII only
   }
-  // The name box offers completions in a popup; close it before confirming.
-  QTest::qWait(20);
-  if (box->completer() && box->completer()->popup()) box->completer()->popup()->hide();
   auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
-  QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+  QTest::mouseClick(buttons->findChild<QPushButton*>("open"), Qt::LeftButton);
+}
+
+/** Picks the entry shown as `shown` in the dialog's list, as a user clicks it, and opens it. */
+inline void PickInFileDialog(OpenDialog* dialog, const QString& shown) {
+  auto* list = dialog->findChild<QListWidget*>("files");
+  const QList<QListWidgetItem*> items = list->findItems(shown, Qt::MatchExactly);
+  if (items.isEmpty()) return dialog->reject();
+  list->setCurrentItem(items.first());
+  QTest::mouseClick(dialog->findChild<QPushButton*>("open"), Qt::LeftButton);
 }
 
 /** The next file dialog gets `path` typed in and confirmed. */
 inline void ChooseInNextDialog(const QString& path) {
-  AnswerNextDialog<QFileDialog>([path](QFileDialog* d) { TypeIntoFileDialog(d, path); });
+  const std::string bytes = path.toStdString();
+  AnswerNextDialog<OpenDialog>([bytes](OpenDialog* d) { TypeIntoFileDialog(d, bytes); });
 }
 
 inline void CancelNextDialog() {
-  AnswerNextDialog<QFileDialog>([](QFileDialog* d) { d->reject(); });
+  AnswerNextDialog<OpenDialog>([](OpenDialog* d) { d->reject(); });
 }
 
 inline QString ViewText() {
