@@ -30,7 +30,7 @@ std::string Setting(const char* section) { return ReadSetting(section, "1", "");
 // a write of the path failed, or another copy of the program chose another book).
 void StorePlace(std::vector<SettingEntry> entries) {
   if (CompareText(Setting("suming"), BookPath) != 0) return;
-  for (SettingEntry& entry : entries) entry.key = "1";
+  for (SettingEntry& entry : entries) entry.key.assign(1, '1');
   WriteSettings(entries);
 }
 

@@ -35,6 +35,16 @@ std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing 
 /** The running program's own full path; "" if the system does not tell. */
 std::string ExecutablePath();
 
+/** What tells one version of a file from another: a replaced or rewritten file differs. */
+struct FileStamp {
+  uint64_t device = 0, inode = 0;
+  int64_t size = 0, modified_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+/** The file's stamp; nothing when it does not exist. */
+std::optional<FileStamp> StampOf(const std::string& path);
+
 struct FolderEntry {
   std::string name;  // the bytes the file system holds, whatever their encoding
   bool folder = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <map>
+#include <optional>
 
 #include "reader/os_file.h"
 #include "reader/os_store.h"
@@ -15,8 +17,10 @@ namespace {
 constexpr std::string_view kHeader = "sablorin places 1";
 constexpr char kHex[] = "0123456789ABCDEF";
 
-uint64_t Fnv1a(std::string_view bytes) {
-  uint64_t hash = 14695981039346656037ULL;
+constexpr uint64_t kFnvOffset = 14695981039346656037ULL;
+
+/** FNV-1a of the bytes, going on from `hash` (the hash of the bytes before them). */
+uint64_t Fnv1a(std::string_view bytes, uint64_t hash = kFnvOffset) {
   for (const char byte : bytes) {
     hash ^= static_cast<unsigned char>(byte);
     hash *= 1099511628211ULL;
@@ -25,8 +29,7 @@ uint64_t Fnv1a(std::string_view bytes) {
 }
 
 // Fields are tab-separated and entries one a line, so control bytes and '%' are escaped.
-std::string Escape(std::string_view bytes) {
-  std::string escaped;
+void AppendEscaped(std::string& escaped, std::string_view bytes) {
   for (const char byte : bytes) {
     const auto b = static_cast<unsigned char>(byte);
     if (b < 0x20 || b == 0x7F || b == '%') {
@@ -37,7 +40,6 @@ std::string Escape(std::string_view bytes) {
       escaped += byte;
     }
   }
-  return escaped;
 }
 
 int HexValue(char c) {
@@ -141,25 +143,63 @@ PlaceList PlaceList::Parse(std::string_view text) {
 std::string PlaceList::Serialise() const {
   std::string text(kHeader);
   text += '\n';
-  char number[32];
+  text.reserve(places_.size() * 128);
+  char number[24];
+  const auto append_number = [&](auto value, int base) {
+    const auto [end, error] = std::to_chars(number, number + sizeof(number), value, base);
+    text.append(number, end);
+  };
   for (const Place& place : places_) {
-    std::snprintf(number, sizeof(number), "%016llX",
-                  static_cast<unsigned long long>(place.identity.fingerprint));
-    text += ConcatText(number, "\t", std::to_string(place.identity.length), "\t",
-                       std::to_string(place.size), "\t", std::to_string(place.last_read), "\t",
-                       Escape(place.encoding), "\t", Escape(place.page_start), "\t",
-                       Escape(place.back_mark), "\t", Escape(place.path), "\n");
+    append_number(place.identity.fingerprint, 16);
+    text += '\t';
+    append_number(place.identity.length, 10);
+    text += '\t';
+    append_number(place.size, 10);
+    text += '\t';
+    append_number(place.last_read, 10);
+    for (const std::string* field :
+         {&place.encoding, &place.page_start, &place.back_mark, &place.path}) {
+      text += '\t';
+      AppendEscaped(text, *field);
+    }
+    text += '\n';
   }
   return text;
 }
 
 const Place* PlaceList::Find(const std::string& path, std::string_view first_bytes) const {
+  if (static_cast<int64_t>(first_bytes.size()) > kFingerprintBytes) {
+    first_bytes = first_bytes.substr(0, kFingerprintBytes);
+  }
+  // The book's start hashed once, its hash taken at every length an entry was made of.
+  std::vector<int64_t> lengths;
+  for (const Place& place : places_) {
+    const int64_t length = place.identity.length;
+    if (length >= kLeastFingerprintBytes && length <= static_cast<int64_t>(first_bytes.size())) {
+      lengths.push_back(length);
+    }
+  }
+  std::sort(lengths.begin(), lengths.end());
+  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+  std::vector<uint64_t> hashes;
+  uint64_t hash = kFnvOffset;
+  size_t done = 0;
+  for (const int64_t length : lengths) {
+    hash = Fnv1a(first_bytes.substr(done, static_cast<size_t>(length) - done), hash);
+    done = static_cast<size_t>(length);
+    hashes.push_back(hash);
+  }
+  const auto starts_like = [&](const BookIdentity& identity) {
+    const auto at = std::lower_bound(lengths.begin(), lengths.end(), identity.length);
+    return at != lengths.end() && *at == identity.length &&
+           hashes[static_cast<size_t>(at - lengths.begin())] == identity.fingerprint;
+  };
   const Place* same_start = nullptr;
   const Place* same_path = nullptr;
   for (const Place& place : places_) {
-    const bool starts_like = StartsLike(first_bytes, place.identity);
-    if (starts_like && place.path == path) return &place;
-    if (starts_like && !same_start) same_start = &place;
+    const bool same = starts_like(place.identity);
+    if (same && place.path == path) return &place;
+    if (same && !same_start) same_start = &place;
     if (!same_path && place.path == path) same_path = &place;
   }
   return same_start ? same_start : same_path;
@@ -180,9 +220,43 @@ bool PlaceList::Forget(const std::string& path) {
 
 std::string PlacesFile() { return ConcatText(SettingsFolder(), "/places.txt"); }
 
+namespace {
+
+// The places as last read or written, with the stamp of the file they came from: a shelf
+// of thousands of books is parsed again only when another copy of the program changed it.
+struct CachedPlaces {
+  os::FileStamp stamp;
+  PlaceList list;
+};
+
+// By file: there is one in a run, but tests and benchmarks switch between folders.
+CachedPlaces& Cache(const std::string& file) {
+  static std::map<std::string, CachedPlaces> cache;
+  return cache[file];
+}
+
+// The cached places of `file`, brought up to date; nullptr when it cannot be read.
+CachedPlaces* Load(const std::string& file) {
+  CachedPlaces& cache = Cache(file);
+  const std::optional<os::FileStamp> before = os::StampOf(file);
+  if (!before) {
+    cache = {};
+    return &cache;
+  }
+  if (cache.stamp == *before) return &cache;
+  const std::optional<std::string> text = os::ReadWholeFile(file);
+  if (!text) return nullptr;
+  cache.list = PlaceList::Parse(*text);
+  // Changed while it was read: use what was read, but do not trust the stamp for it.
+  cache.stamp = os::StampOf(file) == before ? *before : os::FileStamp();
+  return &cache;
+}
+
+}  // namespace
+
 PlaceList ReadPlaces() {
-  const std::optional<std::string> text = os::ReadWholeFile(PlacesFile());
-  return text ? PlaceList::Parse(*text) : PlaceList();
+  const CachedPlaces* places = Load(PlacesFile());
+  return places ? places->list : PlaceList();
 }
 
 bool UpdatePlaces(const std::function<void(PlaceList&)>& change) {
@@ -190,12 +264,13 @@ bool UpdatePlaces(const std::function<void(PlaceList&)>& change) {
   os::MakeFolders(folder);
   const std::string file = os::FinalTarget(ConcatText(folder, "/places.txt"));
   const os::WriterLock lock(file);
-  bool missing = false;
-  const std::optional<std::string> text = os::ReadWholeFile(file, &missing);
-  if (!text && !missing) return false;  // never replace what could not be read
-  PlaceList list = text ? PlaceList::Parse(*text) : PlaceList();
-  change(list);
-  return os::StoreFile(file, list.Serialise());
+  CachedPlaces* places = Load(file);
+  if (!places) return false;  // never replace what could not be read
+  change(places->list);
+  const bool stored = os::StoreFile(file, places->list.Serialise());
+  // Unstored changes must not pass for the file's content.
+  places->stamp = stored ? os::StampOf(file).value_or(os::FileStamp()) : os::FileStamp();
+  return stored;
 }
 
 BookStart ReadBookStart(const std::string& path) {

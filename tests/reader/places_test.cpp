@@ -109,6 +109,24 @@ TEST(Places, RememberedBooksComeFirstOnceEachWithinTheBound) {
   EXPECT_FALSE(list.Forget("/moved.txt"));
 }
 
+TEST(Places, WhatAnotherCopyStoredIsReadAgain) {
+  testing::TempDir dir;
+  SetProgramDirectoryForTesting(dir.path());
+  ASSERT_TRUE(UpdatePlaces([](PlaceList& list) { list.Remember(PlaceOf("/mine.txt", "")); }));
+  ASSERT_EQ(ReadPlaces().places().size(), 1u);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    ::_exit(UpdatePlaces([](PlaceList& list) { list.Remember(PlaceOf("/theirs.txt", "")); }) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(UpdatePlaces([](PlaceList& list) { list.Remember(PlaceOf("/mine2.txt", "")); }));
+  const PlaceList list = ReadPlaces();
+  ASSERT_EQ(list.places().size(), 3u) << "the other copy's book was kept";
+  EXPECT_EQ(list.places()[1].path, "/theirs.txt");
+}
+
 TEST(Places, AWriterKilledAtAnyMomentLeavesTheFileWhole) {
   testing::TempDir dir;
   SetProgramDirectoryForTesting(dir.path());
