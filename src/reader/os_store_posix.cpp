@@ -33,7 +33,12 @@ std::string NameOf(const std::string& path) {
 
 // Temporaries are hidden files named after the file they replace, so that a later writer
 // can tell its own leftovers from anything else in the folder.
-std::string TemporaryPrefix(const std::string& path) { return "." + NameOf(path) + kTemporaryMark; }
+std::string TemporaryPrefix(const std::string& path) {
+  std::string prefix = ".";
+  prefix += NameOf(path);
+  prefix += kTemporaryMark;
+  return prefix;
+}
 
 std::string RandomSuffix() {
   static constexpr char kLetters[] =
