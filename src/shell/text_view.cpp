@@ -94,19 +94,18 @@ void TextView::ApplyColours() {
 }
 
 void TextView::keyPressEvent(QKeyEvent* event) {
-  // PageDown at the bottom of the page goes on to the next page, PageUp at the top back.
-  const QScrollBar* bar = verticalScrollBar();
-  if (turn_ && event->modifiers() == Qt::NoModifier) {
-    if (event->key() == Qt::Key_PageDown && bar->value() == bar->maximum()) {
-      turn_(Turn::kNext);
-      return;
-    }
-    if (event->key() == Qt::Key_PageUp && bar->value() == bar->minimum()) {
-      turn_(Turn::kPrevious);
-      return;
-    }
+  const bool page_key = event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp;
+  if (!turn_ || !page_key || event->modifiers() != Qt::NoModifier) {
+    return QPlainTextEdit::keyPressEvent(event);
   }
+  // A page key that moves neither the view nor the caret stands at the page's edge: it
+  // goes on to the next page (PageDown) or back (PageUp).
+  const int scrolled = verticalScrollBar()->value();
+  const int caret = textCursor().position();
   QPlainTextEdit::keyPressEvent(event);
+  if (verticalScrollBar()->value() == scrolled && textCursor().position() == caret) {
+    turn_(event->key() == Qt::Key_PageDown ? Turn::kNext : Turn::kPrevious);
+  }
 }
 
 void TextView::mousePressEvent(QMouseEvent* event) {

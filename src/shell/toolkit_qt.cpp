@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTimer>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -158,7 +159,12 @@ std::string GetDroppedFileName() {
 }
 
 void SetControlFocus(Control control) {
-  if (QWidget* widget = Widget(control)) widget->setFocus(Qt::OtherFocusReason);
+  QWidget* widget = Widget(control);
+  if (!widget) return;
+  widget->setFocus(Qt::OtherFocusReason);
+  // A dialog closing just now hands the focus back to where it was when it opened; take it
+  // once that is done.
+  QTimer::singleShot(0, widget, [widget] { widget->setFocus(Qt::OtherFocusReason); });
 }
 
 std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QTreeWidget>
 #include <cstdio>
+#include <filesystem>
 
 #include "support/numbered_book.h"
 #include "support/qt_test_main.h"
@@ -20,10 +23,10 @@ using namespace testing;
 constexpr char kMark[] = "\xCA\xD7\xD2\xB3";  // 首页
 
 // What the view shows for a page that starts at line `first` of a numbered book.
-QString NumberedPage(int first, int book_lines) {
+QString NumberedPage(int first, int book_lines, char letter = 'L') {
   QString page;
   for (int i = first; i < first + kPageLineCount; ++i) {
-    page += i <= book_lines ? QString::asprintf("L%04d\n", i) : QString("\n");
+    page += i <= book_lines ? QString::asprintf("%c%04d\n", letter, i) : QString("\n");
   }
   return page;
 }
@@ -40,7 +43,7 @@ class PageNavigationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     book_a_ = dir_.Write("a.txt", NumberedBook(1500));
-    book_b_ = dir_.Write("b.txt", NumberedBook(700));
+    book_b_ = dir_.Write("b.txt", NumberedBook(700, 'M'));
     ASSERT_TRUE(StartWindow(dir_.path()));
   }
   void TearDown() override { CloseWindow(); }
@@ -48,6 +51,8 @@ class PageNavigationTest : public ::testing::Test {
   void Choose(const std::string& path) {
     ChooseInNextDialog(QString::fromStdString(path));
     Click(按钮1);
+    // The desktop gives the window back its activation once the dialog is gone.
+    QApplication::setActiveWindow(TheMainWindow());
   }
   std::string SettingsBytes() { return ReadBytes(dir_.File("setup.ini")); }
   bool Enabled(Control control) { return ControlWidget(control)->isEnabled(); }
@@ -112,11 +117,11 @@ TEST_F(PageNavigationTest, ALaterRunResumesTheBookAndStartsAnotherFromItsStart) 
 
   Restart();
   Choose(book_b_);
-  EXPECT_EQ(ViewText(), NumberedPage(1, 700));
+  EXPECT_EQ(ViewText(), NumberedPage(1, 700, 'M'));
   EXPECT_EQ(SettingsBytes(), Ini(book_b_, kMark, "0"));
   Restart();
   Choose(book_b_);  // resumes at 0, not at the other book's offset
-  EXPECT_EQ(ViewText(), NumberedPage(1, 700));
+  EXPECT_EQ(ViewText(), NumberedPage(1, 700, 'M'));
 }
 
 TEST_F(PageNavigationTest, ABookThatCannotBeOpenedIsReportedAndChangesNothing) {
@@ -183,6 +188,74 @@ TEST_F(PageNavigationTest, ABookWithAGbkNameInAGbkFolderIsListedOpenedAndResumed
   EXPECT_EQ(ViewText(), NumberedPage(601, 1500));
 }
 
+TEST_F(PageNavigationTest, KeysAndMouseButtonsTurnPagesAndTheViewTakesTheFocus) {
+  Choose(book_a_);
+  auto* view = TheMainWindow()->text_view();
+  EXPECT_TRUE(WaitFor([&] { return view->hasFocus(); })) << "the view has the focus";
+  // PageDown scrolls through the page, and at its bottom goes on to the next page.
+  const auto press_until_the_page_turns = [&](Qt::Key key) {
+    const QString before = Panel(2) + ViewText();
+    for (int i = 0; i < 200 && Panel(2) + ViewText() == before; ++i) QTest::keyClick(view, key);
+  };
+  QTest::keyClick(view, Qt::Key_PageDown);
+  EXPECT_EQ(ViewText(), NumberedPage(1, 1500)) << "one page key only scrolls";
+  EXPECT_GT(view->verticalScrollBar()->value(), 0);
+  press_until_the_page_turns(Qt::Key_PageDown);
+  EXPECT_EQ(ViewText(), NumberedPage(601, 1500));
+  EXPECT_EQ(Panel(2), QString("8400"));
+  press_until_the_page_turns(Qt::Key_PageUp);  // at the top: the page before
+  EXPECT_EQ(ViewText(), NumberedPage(1, 1500));
+  QTest::keyClick(view, Qt::Key_PageDown, Qt::ControlModifier);  // wherever the caret is
+  QTest::keyClick(view, Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
+  QTest::keyClick(view, Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(ViewText(), NumberedPage(601, 1500));
+  QTest::mouseClick(view->viewport(), Qt::ForwardButton);
+  EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
+  QTest::mouseClick(view->viewport(), Qt::BackButton);
+  EXPECT_EQ(ViewText(), NumberedPage(601, 1500));
+  // Keys the window had already keep their meaning: Enter still types a line break.
+  QTest::keyClick(view, Qt::Key_Return);
+  EXPECT_EQ(ViewText().size(), NumberedPage(601, 1500).size() + 1);
+}
+
+TEST_F(PageNavigationTest, ABookDroppedOnTheViewOpensAtItsPlace) {
+  Choose(book_a_);
+  Click(按钮3);
+  Choose(book_b_);
+  const std::string gbk = dir_.File("\xB5\xDA\xD2\xBB.txt");  // 第一.txt in GBK
+  std::filesystem::copy_file(book_a_, gbk);
+  QMimeData data;
+  data.setData("text/uri-list",
+               "file://" + QByteArray::fromStdString(gbk).toPercentEncoding("/") + "\r\n");
+  auto* viewport = TheMainWindow()->text_view()->viewport();
+  const QPoint at = viewport->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  EXPECT_EQ(ViewText(), NumberedPage(601, 1500)) << "the same book, found by its content";
+  EXPECT_EQ(ReadSetting("suming", "1", ""), gbk) << "opened with its exact bytes";
+}
+
+TEST_F(PageNavigationTest, TheBookshelfListsTheBooksReadAndOpensOne) {
+  Choose(book_a_);
+  Click(按钮3);
+  Choose(book_b_);
+  int rows = 0;
+  AnswerNextDialog<QDialog>([&](QDialog* shelf) {
+    auto* list = shelf->findChild<QTreeWidget*>("books");
+    rows = list->topLevelItemCount();
+    list->setCurrentItem(list->topLevelItem(1));  // a.txt, read before b.txt
+    EXPECT_EQ(list->topLevelItem(1)->text(1), QString("40%"));
+    QTest::mouseClick(shelf->findChild<QPushButton*>("open"), Qt::LeftButton);
+  });
+  QTest::keyClick(TheMainWindow(), Qt::Key_B, Qt::ControlModifier);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(ViewText(), NumberedPage(601, 1500));
+}
+
 TEST_F(PageNavigationTest, APageIsShownFromItsFirstLine) {
   Choose(book_a_);
   Click(按钮3);
@@ -195,7 +268,7 @@ TEST_F(PageNavigationTest, APageIsShownFromItsFirstLine) {
 TEST_F(PageNavigationTest, AReadOnlyBookIsRead) {
   ASSERT_EQ(::chmod(book_b_.c_str(), 0444), 0);
   Choose(book_b_);
-  EXPECT_EQ(ViewText(), NumberedPage(1, 700));
+  EXPECT_EQ(ViewText(), NumberedPage(1, 700, 'M'));
 }
 
 struct BookCase {

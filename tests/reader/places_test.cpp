@@ -116,7 +116,8 @@ TEST(Places, WhatAnotherCopyStoredIsReadAgain) {
   ASSERT_EQ(ReadPlaces().places().size(), 1u);
   const pid_t other = ::fork();
   if (other == 0) {
-    ::_exit(UpdatePlaces([](PlaceList& list) { list.Remember(PlaceOf("/theirs.txt", "")); }) ? 0 : 1);
+    ::_exit(UpdatePlaces([](PlaceList& list) { list.Remember(PlaceOf("/theirs.txt", "")); }) ? 0
+                                                                                             : 1);
   }
   int status = 0;
   ::waitpid(other, &status, 0);
