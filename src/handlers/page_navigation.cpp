@@ -50,11 +50,12 @@ std::optional<Place> SwapPlaces(const std::string& last, const std::string& path
   std::optional<Place> found;
   UpdatePlaces([&](PlaceList& list) {
     if (!last.empty()) {
+      // A book gone from its path (renamed, moved) keeps the identity it was known by.
+      const bool gone = previous.first_bytes.empty();
       const Place* known = list.Find(last, previous.first_bytes);
-      list.Remember({last, IdentityOf(previous.first_bytes),
-                     previous.size > 0 ? previous.size : (known ? known->size : 0), Setting("num"),
-                     Setting("fanye"), known ? known->last_read : now,
-                     known ? known->encoding : ""});
+      list.Remember({last, gone && known ? known->identity : IdentityOf(previous.first_bytes),
+                     gone && known ? known->size : previous.size, Setting("num"), Setting("fanye"),
+                     known ? known->last_read : now, known ? known->encoding : ""});
     }
     if (const Place* place = list.Find(path, chosen.first_bytes)) found = *place;
     list.Remember({path, IdentityOf(chosen.first_bytes), chosen.size,
@@ -189,8 +190,8 @@ void BookshelfRequested() {
     const bool on_display = !BookPath.empty() && place.path == BookPath;
     // The book read last keeps its freshest place in the settings.
     const std::string start = place.path == last ? Setting("num") : place.page_start;
-    rows.push_back(
-        {place.path, Percent(StoredOffset(start), place.size), place.last_read, on_display});
+    rows.push_back({place.path, Percent(StoredOffset(start), place.size),
+                    on_display ? std::time(nullptr) : place.last_read, on_display});
   }
   const std::optional<size_t> chosen = ShowBookshelf(rows, [&](size_t row) {
     return row < rows.size() && UpdatePlaces([&](PlaceList& list) { list.Forget(rows[row].path); });

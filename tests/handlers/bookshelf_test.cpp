@@ -53,6 +53,20 @@ TEST_F(BookshelfTest, EveryBookResumesWhereItWasLeftHoweverItComesBack) {
   EXPECT_EQ(Fake().focus, 编辑框1);
 }
 
+TEST_F(BookshelfTest, TheLastBookRenamedBetweenRunsResumes) {
+  ReadToPage3(a_);
+  Choose(b_);
+  Choose(a_);  // a.txt is the last book again, its place in the settings
+  const std::string renamed = dir_.File("renamed.txt");
+  std::filesystem::rename(a_, renamed);
+  NewRun();
+  Choose(renamed);
+  EXPECT_EQ(Fake().view, NumberedPage(1201, 3000, 'A'));
+  Choose(b_);
+  Choose(renamed);
+  EXPECT_EQ(Fake().view, NumberedPage(1201, 3000, 'A')) << "and keeps it after another book";
+}
+
 TEST_F(BookshelfTest, ABookWhoseStartChangedIsFoundByItsPath) {
   ReadToPage3(a_);
   Choose(b_);
