@@ -1,5 +1,6 @@
 #include "handlers/page_navigation.h"
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 #include <vector>

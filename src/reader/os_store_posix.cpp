@@ -91,31 +91,45 @@ struct Temporary {
   std::string name;      // "" when it could not be written whole
 };
 
+bool WriteAndFlush(int fd, std::string_view content, mode_t mode) {
+  return ::fchmod(fd, mode) == 0 && WriteAllAt(fd, content) && ::fsync(fd) == 0;
+}
+
+// Gives the unnamed file open as `fd` a free name that starts with `prefix`; "" if it
+// cannot be named here (no /proc).
+std::string NameUnnamedFile(int fd, const std::string& prefix) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (;;) {
+    std::string name = prefix + RandomSuffix();
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return name;
+    }
+    if (errno != EEXIST) return "";
+  }
+}
+
 // A flushed temporary holding `content`, given a name beside `path`. An unnamed file is
 // named only once it is whole, so that a writer killed before then leaves nothing behind.
 Temporary WriteTemporary(const std::string& path, std::string_view content, mode_t mode) {
   const std::string folder = FolderOf(path);
   const std::string prefix = folder + "/" + TemporaryPrefix(path);
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  const bool unnamed = fd >= 0;
-  std::string name;
-  if (!unnamed) {
-    name = prefix + "XXXXXX";
-    fd = ::mkstemp(name.data());
-    if (fd < 0) return {};
+  if (const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); fd >= 0) {
+    const bool whole = WriteAndFlush(fd, content, mode);
+    const std::string name = whole ? NameUnnamedFile(fd, prefix) : "";
+    const bool closed = ::close(fd) == 0;
+    if (!whole || (!closed && !name.empty())) {
+      if (!name.empty()) ::unlink(name.c_str());
+      return {true, ""};
+    }
+    if (!name.empty()) return {true, name};
+    // It cannot be named here: a named temporary instead.
   }
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAllAt(fd, content) && ::fsync(fd) == 0;
-  if (ok && unnamed) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    do {
-      name = prefix + RandomSuffix();
-    } while (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0 &&
-             errno == EEXIST);
-    ok = ::access(name.c_str(), F_OK) == 0;
-  }
-  ok = ::close(fd) == 0 && ok;
-  if (!ok) {
-    if (!name.empty()) ::unlink(name.c_str());
+  std::string name = prefix + "XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return {};
+  const bool whole = WriteAndFlush(fd, content, mode);
+  if (::close(fd) != 0 || !whole) {
+    ::unlink(name.c_str());
     return {true, ""};
   }
   return {true, name};
