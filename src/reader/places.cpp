@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <unordered_set>
 
 #include "reader/os_file.h"
 #include "reader/os_store.h"
@@ -29,17 +30,18 @@ uint64_t Fnv1a(std::string_view bytes, uint64_t hash = kFnvOffset) {
 }
 
 // Fields are tab-separated and entries one a line, so control bytes and '%' are escaped.
-void AppendEscaped(std::string& escaped, std::string_view bytes) {
-  for (const char byte : bytes) {
-    const auto b = static_cast<unsigned char>(byte);
-    if (b < 0x20 || b == 0x7F || b == '%') {
-      escaped += '%';
-      escaped += kHex[b >> 4];
-      escaped += kHex[b & 0xF];
-    } else {
-      escaped += byte;
-    }
+void AppendEscaped(std::string& out, std::string_view bytes) {
+  size_t run = 0;  // the start of the bytes not appended yet
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b >= 0x20 && b != 0x7F && b != '%') continue;
+    out.append(bytes.data() + run, i - run);
+    out += '%';
+    out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+    run = i + 1;
   }
+  out.append(bytes.data() + run, bytes.size() - run);
 }
 
 int HexValue(char c) {
@@ -104,6 +106,30 @@ std::optional<Place> ParseEntry(std::string_view line) {
   return place;
 }
 
+// The place as a line of the file, ended by its line feed.
+std::string LineOf(const Place& place) {
+  std::string line;
+  char number[24];
+  const auto append_number = [&](auto value, int base) {
+    const auto [end, error] = std::to_chars(number, number + sizeof(number), value, base);
+    line.append(number, end);
+  };
+  append_number(place.identity.fingerprint, 16);
+  line += '\t';
+  append_number(place.identity.length, 10);
+  line += '\t';
+  append_number(place.size, 10);
+  line += '\t';
+  append_number(place.last_read, 10);
+  for (const std::string* field :
+       {&place.encoding, &place.page_start, &place.back_mark, &place.path}) {
+    line += '\t';
+    AppendEscaped(line, *field);
+  }
+  line += '\n';
+  return line;
+}
+
 }  // namespace
 
 BookIdentity IdentityOf(std::string_view first_bytes) {
@@ -135,35 +161,21 @@ PlaceList PlaceList::Parse(std::string_view text) {
       if (line != kHeader) return list;  // not ours, or of a later version: read nothing
       continue;
     }
-    if (std::optional<Place> place = ParseEntry(line)) list.places_.push_back(std::move(*place));
+    if (std::optional<Place> place = ParseEntry(line)) {
+      list.places_.push_front({std::move(*place), std::string(line) + '\n'});
+    }
   }
   return list;
 }
 
 std::string PlaceList::Serialise() const {
-  std::string text(kHeader);
+  size_t size = kHeader.size() + 1;
+  for (const Entry& entry : places_) size += entry.line.size();
+  std::string text;
+  text.reserve(size);
+  text += kHeader;
   text += '\n';
-  text.reserve(places_.size() * 128);
-  char number[24];
-  const auto append_number = [&](auto value, int base) {
-    const auto [end, error] = std::to_chars(number, number + sizeof(number), value, base);
-    text.append(number, end);
-  };
-  for (const Place& place : places_) {
-    append_number(place.identity.fingerprint, 16);
-    text += '\t';
-    append_number(place.identity.length, 10);
-    text += '\t';
-    append_number(place.size, 10);
-    text += '\t';
-    append_number(place.last_read, 10);
-    for (const std::string* field :
-         {&place.encoding, &place.page_start, &place.back_mark, &place.path}) {
-      text += '\t';
-      AppendEscaped(text, *field);
-    }
-    text += '\n';
-  }
+  for (auto it = places_.rbegin(); it != places_.rend(); ++it) text += it->line;
   return text;
 }
 
@@ -172,15 +184,15 @@ const Place* PlaceList::Find(const std::string& path, std::string_view first_byt
     first_bytes = first_bytes.substr(0, kFingerprintBytes);
   }
   // The book's start hashed once, its hash taken at every length an entry was made of.
-  std::vector<int64_t> lengths;
-  for (const Place& place : places_) {
-    const int64_t length = place.identity.length;
+  std::unordered_set<int64_t> distinct;
+  for (const Entry& entry : places_) {
+    const int64_t length = entry.place.identity.length;
     if (length >= kLeastFingerprintBytes && length <= static_cast<int64_t>(first_bytes.size())) {
-      lengths.push_back(length);
+      distinct.insert(length);
     }
   }
+  std::vector<int64_t> lengths(distinct.begin(), distinct.end());
   std::sort(lengths.begin(), lengths.end());
-  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
   std::vector<uint64_t> hashes;
   uint64_t hash = kFnvOffset;
   size_t done = 0;
@@ -196,7 +208,8 @@ const Place* PlaceList::Find(const std::string& path, std::string_view first_byt
   };
   const Place* same_start = nullptr;
   const Place* same_path = nullptr;
-  for (const Place& place : places_) {
+  for (auto it = places_.rbegin(); it != places_.rend(); ++it) {
+    const Place& place = it->place;
     const bool same = starts_like(place.identity);
     if (same && place.path == path) return &place;
     if (same && !same_start) same_start = &place;
@@ -206,16 +219,25 @@ const Place* PlaceList::Find(const std::string& path, std::string_view first_byt
 }
 
 void PlaceList::Remember(Place place) {
-  std::erase_if(places_, [&](const Place& old) {
+  std::erase_if(places_, [&](const Entry& entry) {
+    const Place& old = entry.place;
     return old.path == place.path ||
            (old.identity == place.identity && old.identity.length >= kLeastFingerprintBytes);
   });
-  places_.insert(places_.begin(), std::move(place));
-  if (places_.size() > kMostPlaces) places_.resize(kMostPlaces);
+  std::string line = LineOf(place);
+  places_.push_back({std::move(place), std::move(line)});
+  while (places_.size() > kMostPlaces) places_.pop_front();
+}
+
+std::vector<Place> PlaceList::places() const {
+  std::vector<Place> places;
+  places.reserve(places_.size());
+  for (auto it = places_.rbegin(); it != places_.rend(); ++it) places.push_back(it->place);
+  return places;
 }
 
 bool PlaceList::Forget(const std::string& path) {
-  return std::erase_if(places_, [&](const Place& place) { return place.path == path; }) > 0;
+  return std::erase_if(places_, [&](const Entry& entry) { return entry.place.path == path; }) > 0;
 }
 
 std::string PlacesFile() { return ConcatText(SettingsFolder(), "/places.txt"); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,10 +55,18 @@ class PlaceList {
   /** Forgets the entry of the book at `path`; false if there is none. */
   bool Forget(const std::string& path);
 
-  const std::vector<Place>& places() const { return places_; }
+  /** The places, most recent first. */
+  std::vector<Place> places() const;
 
  private:
-  std::vector<Place> places_;
+  // Each place keeps its line of the file, so that storing thousands costs a copy of text.
+  struct Entry {
+    Place place;
+    std::string line;
+  };
+  // Oldest first, so that remembering a book, which is mostly one of the last read, moves
+  // few entries however many books there are.
+  std::deque<Entry> places_;
 };
 
 /** The file beside the settings that holds the places. */

@@ -36,9 +36,11 @@ TEST(Places, StoreEveryByteOfPathsAndTextsAndReadThemBack) {
   list.Remember(PlaceOf("/a.txt", ""));
   const PlaceList read = PlaceList::Parse(list.Serialise());
   ASSERT_EQ(read.places().size(), 2u);
+  const std::vector<Place> written = list.places();
+  const std::vector<Place> read_back = read.places();
   for (size_t i = 0; i < 2; ++i) {
-    const Place& a = list.places()[i];
-    const Place& b = read.places()[i];
+    const Place& a = written[i];
+    const Place& b = read_back[i];
     EXPECT_EQ(b.path, a.path);
     EXPECT_EQ(b.identity, a.identity);
     EXPECT_EQ(b.size, a.size);
