@@ -89,6 +89,7 @@ int StartRoutine(const std::string& book) {
   CreateMainWindow(kEventBindings);
   if (!book.empty() && TheMainWindow()) OpenChosenBook(book);
   RunMessageLoop();
+  FlushKeptWrites();  // what the last handler kept for later is stored before the end
   return 0;
 }
 

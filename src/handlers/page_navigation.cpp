@@ -43,12 +43,9 @@ void ReplaceBook(int32_t book, const std::string& path) {
 }
 
 // The settings hold the place of the book read last; before another book takes them over,
-// its place joins the others. Gives the place of `path` if it was read before.
-std::optional<Place> SwapPlaces(const std::string& last, const std::string& path) {
-  const BookStart chosen = ReadBookStart(path);
+// its place joins the others, and the book chosen joins them at the place it opens at.
+void SwapPlaces(const std::string& last, const Place& opened) {
   const BookStart previous = last.empty() ? BookStart() : ReadBookStart(last);
-  const int64_t now = std::time(nullptr);
-  std::optional<Place> found;
   UpdatePlaces([&](PlaceList& list) {
     if (!last.empty()) {
       // A book gone from its path (renamed, moved) keeps the identity it was known by.
@@ -56,27 +53,30 @@ std::optional<Place> SwapPlaces(const std::string& last, const std::string& path
       const Place* known = list.Find(last, previous.first_bytes);
       list.Remember({last, gone && known ? known->identity : IdentityOf(previous.first_bytes),
                      gone && known ? known->size : previous.size, Setting("num"), Setting("fanye"),
-                     known ? known->last_read : now, known ? known->encoding : ""});
+                     known ? known->last_read : opened.last_read, known ? known->encoding : ""});
     }
-    if (const Place* place = list.Find(path, chosen.first_bytes)) found = *place;
-    list.Remember({path, IdentityOf(chosen.first_bytes), chosen.size,
-                   found ? found->page_start : "0", found ? found->back_mark : kFirstPageMark, now,
-                   found ? found->encoding : ""});
+    list.Remember(opened);
   });
-  return found;
 }
 
-// Shows the page at `start`, or from the start of the book when it cannot be sought; the
-// settings then hold the offset actually shown.
-void ShowPlace(const std::string& path, const std::string& start, const std::string& mark) {
+// Shows the page at the place, or from the start of the book when it cannot be sought.
+// The places and the settings are stored once the page is on the screen, in this order,
+// so that the last book's place is kept before the settings name another book.
+void ShowPlace(const std::string& last, Place place) {
   SeekToStart(BookHandle);
-  if (SeekTo(BookHandle, 1, StoredOffset(start))) {
-    WriteSettings({{"suming", "1", path}, {"fanye", "1", mark}, {"num", "1", start}});
-  } else {
-    WriteSettings({{"suming", "1", path}, {"fanye", "1", "0"}, {"num", "1", "0"}});
+  if (!SeekTo(BookHandle, 1, StoredOffset(place.page_start))) {
+    place.page_start.assign(1, '0');  // the page comes from the start of the book
+    place.back_mark = place.page_start;
   }
   ClearEditText(编辑框1);
   LoadPage();
+  KeepWrite([last, place] {
+    SwapPlaces(last, place);
+    WriteSettings({{"suming", "1", place.path},
+                   {"fanye", "1", place.back_mark},
+                   {"num", "1", place.page_start}});
+  });
+  RunWhenIdle(FlushKeptWrites);
 }
 
 int Percent(int64_t offset, int64_t size) {
@@ -144,10 +144,12 @@ void OpenChosenBook(const std::string& path) {
     }
     ClearEditText(编辑框1);
     LoadPage();
-  } else if (const std::optional<Place> place = SwapPlaces(last, path)) {
-    ShowPlace(path, place->page_start, place->back_mark);
   } else {
-    ShowPlace(path, "0", kFirstPageMark);
+    const BookStart chosen = ReadBookStart(path);
+    const std::optional<Place> known = LookUpPlace(path, chosen.first_bytes);
+    ShowPlace(last, {path, IdentityOf(chosen.first_bytes), chosen.size,
+                     known ? known->page_start : "0", known ? known->back_mark : kFirstPageMark,
+                     std::time(nullptr), known ? known->encoding : ""});
   }
   SetStatusText(状态条1, 2, NumberToText(LastPosition));
   SetControlFocus(编辑框1);

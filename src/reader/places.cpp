@@ -277,11 +277,20 @@ CachedPlaces* Load(const std::string& file) {
 }  // namespace
 
 PlaceList ReadPlaces() {
+  FlushKeptWrites();
   const CachedPlaces* places = Load(PlacesFile());
   return places ? places->list : PlaceList();
 }
 
+std::optional<Place> LookUpPlace(const std::string& path, std::string_view first_bytes) {
+  FlushKeptWrites();
+  const CachedPlaces* places = Load(PlacesFile());
+  const Place* place = places ? places->list.Find(path, first_bytes) : nullptr;
+  return place ? std::optional<Place>(*place) : std::nullopt;
+}
+
 bool UpdatePlaces(const std::function<void(PlaceList&)>& change) {
+  FlushKeptWrites();
   const std::string folder = SettingsFolder();
   os::MakeFolders(folder);
   const std::string file = os::FinalTarget(ConcatText(folder, "/places.txt"));

@@ -75,6 +75,9 @@ std::string PlacesFile();
 /** The places as the file holds them; an unreadable or missing file gives none. */
 PlaceList ReadPlaces();
 
+/** The place of the book at `path` starting with `first_bytes`, if it was read before. */
+std::optional<Place> LookUpPlace(const std::string& path, std::string_view first_bytes);
+
 /** Reads, changes and stores the places under the writers' lock; false if not stored. */
 bool UpdatePlaces(const std::function<void(PlaceList&)>& change);
 

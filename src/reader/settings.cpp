@@ -1,6 +1,7 @@
 #include "reader/settings.h"
 
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <string_view>
 
@@ -30,6 +31,11 @@ struct SettingsText {
   std::string content;
   const Utf16Form* utf16 = nullptr;
 };
+
+std::deque<std::function<void()>>& KeptWrites() {
+  static std::deque<std::function<void()>> writes;
+  return writes;
+}
 
 std::optional<std::string>& DirectoryOverride() {
   static std::optional<std::string> directory;
@@ -66,6 +72,22 @@ std::optional<std::string> Encode(const SettingsText& text) {
 
 }  // namespace
 
+void KeepWrite(std::function<void()> write) { KeptWrites().push_back(std::move(write)); }
+
+void FlushKeptWrites() {
+  // A kept write stores through the functions that flush: those calls find the queue
+  // being drained here and go on, so every write still runs in order.
+  static bool flushing = false;
+  if (flushing) return;
+  flushing = true;
+  while (!KeptWrites().empty()) {
+    const std::function<void()> write = std::move(KeptWrites().front());
+    KeptWrites().pop_front();
+    write();
+  }
+  flushing = false;
+}
+
 std::string ProgramDirectory() {
   if (DirectoryOverride()) return *DirectoryOverride();
   static const std::string directory = [] {
@@ -94,6 +116,7 @@ std::string SettingsFile() { return ConcatText(SettingsFolder(), "/setup.ini"); 
 
 std::string ReadSetting(const std::string& section, const std::string& key,
                         const std::string& default_value) {
+  FlushKeptWrites();
   const std::string file = SettingsFile();
   const std::string_view path = SkipLeadingControlBytes(file);
   const std::string_view section_name = SkipLeadingControlBytes(section);
@@ -113,6 +136,7 @@ bool WriteSetting(const std::string& section, const std::string& key, const std:
 }
 
 bool WriteSettings(const std::vector<SettingEntry>& entries) {
+  FlushKeptWrites();
   for (const SettingEntry& entry : entries) {
     if (!IniCanStore(entry.section, entry.key, entry.value)) return false;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,13 @@ struct SettingEntry {
 
 /** Stores entries that belong together in one write: all of them, or none. */
 bool WriteSettings(const std::vector<SettingEntry>& entries);
+
+/**
+ * Keeps a write of the settings (or the places) for later, so that it need not delay what
+ * the reader sees. Kept writes run in the order they were kept: all of them before any
+ * other read or write of the settings or the places, or at FlushKeptWrites.
+ */
+void KeepWrite(std::function<void()> write);
+void FlushKeptWrites();
 
 }  // namespace sablorin

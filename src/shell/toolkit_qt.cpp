@@ -158,6 +158,8 @@ std::string GetDroppedFileName() {
   return TheMainWindow() ? TheMainWindow()->dropped_file() : std::string();
 }
 
+void RunWhenIdle(void (*work)()) { QTimer::singleShot(0, qApp, work); }
+
 void SetControlFocus(Control control) {
   QWidget* widget = Widget(control);
   if (!widget) return;

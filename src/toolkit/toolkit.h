@@ -74,6 +74,9 @@ void SetDialogFileName(Control control, const std::string& path);
 /** The path of the file dropped on the window last, as bytes. */
 std::string GetDroppedFileName();
 
+/** Runs `work` once the window has shown what the running handler did. */
+void RunWhenIdle(void (*work)());
+
 /** Gives the control the keyboard focus. */
 void SetControlFocus(Control control);
 

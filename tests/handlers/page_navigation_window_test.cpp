@@ -53,6 +53,7 @@ class PageNavigationTest : public ::testing::Test {
     Click(按钮1);
     // The desktop gives the window back its activation once the dialog is gone.
     QApplication::setActiveWindow(TheMainWindow());
+    QCoreApplication::processEvents();  // the page is shown, and its place stored
   }
   std::string SettingsBytes() { return ReadBytes(dir_.File("setup.ini")); }
   bool Enabled(Control control) { return ControlWidget(control)->isEnabled(); }

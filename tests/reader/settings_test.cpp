@@ -58,6 +58,24 @@ TEST_F(SettingsTest, EmptyNamesAfterLeadingBlanksReadAsEmpty) {
   EXPECT_EQ(ReadSetting("num", "\x20", "d"), "");
 }
 
+TEST_F(SettingsTest, KeptWritesRunInOrderBeforeAnyRead) {
+  std::vector<int> order;
+  KeepWrite([&] {
+    order.push_back(1);
+    WriteSetting("num", "1", "1");
+  });
+  KeepWrite([&] {
+    order.push_back(2);
+    EXPECT_EQ(Read("num"), "1") << "a read inside a kept write sees the ones before it";
+    WriteSetting("num", "1", "2");
+  });
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile())) << "nothing stored yet";
+  EXPECT_EQ(Read("num"), "2");
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  FlushKeptWrites();  // nothing left: nothing runs twice
+  EXPECT_EQ(order.size(), 2u);
+}
+
 TEST_F(SettingsTest, LongValuesAreCutTo10239Bytes) {
   const std::string value(12000, '7');
   ASSERT_TRUE(WriteSetting("num", "1", value));

@@ -97,6 +97,11 @@ void SetDialogFileName(Control, const std::string& path) {
 }
 std::string GetDroppedFileName() { return testing::Fake().dropped_file; }
 
+void RunWhenIdle(void (*work)()) {
+  Record("RunWhenIdle");
+  work();  // the window is shown at once
+}
+
 void SetControlFocus(Control control) {
   testing::Fake().focus = control;
   Record("SetControlFocus " + Name(control));
