@@ -1,0 +1,228 @@
+// Times what a reader sees: from a key sent to a program's window (XTest) to the last
+// pixels that change on the screen for it (XDamage), on a real X server such as Xvfb. Two
+// programs run side by side and take turns, A B A B, so that the machine's moods touch both
+// alike; medians and spread are printed, and the ratio of A to B.
+//   damage_timer RUNS KEYS -- PROGRAM_A [ARG...] -- PROGRAM_B [ARG...]
+// KEYS is an X key name with optional modifiers ("ctrl+Next", "Return"), or "click:X,Y" for
+// a click of the left button at that place in the window.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "median.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Program {
+  std::vector<char*> argv;
+  pid_t pid = 0;
+  Window window = 0;
+  Damage damage = 0;
+  std::vector<double> first_ms, last_ms;
+};
+
+Display* g_display = nullptr;
+int g_damage_event = 0;
+
+double Since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The next X event within `timeout_ms`, or false. Damage is taken back at once, so that
+// the next change of any window is reported again, whoever waits for it.
+bool NextEvent(XEvent* event, double timeout_ms) {
+  const auto start = Clock::now();
+  for (;;) {
+    if (XPending(g_display)) {
+      XNextEvent(g_display, event);
+      if (event->type == g_damage_event + XDamageNotify) {
+        XDamageSubtract(g_display, reinterpret_cast<XDamageNotifyEvent*>(event)->damage, None,
+                        None);
+      }
+      return true;
+    }
+    const double left = timeout_ms - Since(start);
+    if (left <= 0) return false;
+    pollfd fd{ConnectionNumber(g_display), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(left) + 1);
+  }
+}
+
+bool IsDamageOf(const XEvent& event, const Program& program) {
+  return event.type == g_damage_event + XDamageNotify &&
+         reinterpret_cast<const XDamageNotifyEvent&>(event).damage == program.damage;
+}
+
+// Starts the program and waits for its first top-level window to be mapped.
+bool Launch(Program& program) {
+  XSelectInput(g_display, DefaultRootWindow(g_display), SubstructureNotifyMask);
+  XSync(g_display, False);
+  if (posix_spawn(&program.pid, program.argv[0], nullptr, nullptr, program.argv.data(),
+                  environ) != 0) {
+    return false;
+  }
+  XEvent event;
+  while (NextEvent(&event, 20000)) {
+    if (event.type != MapNotify || event.xmap.override_redirect) continue;
+    // Toolkits map small helper windows too; the program's window is the first of size.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(g_display, event.xmap.window, &attributes) &&
+        attributes.width > 32 && attributes.height > 32) {
+      program.window = event.xmap.window;
+      program.damage = XDamageCreate(g_display, program.window, XDamageReportNonEmpty);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Lets the window finish whatever it is painting: no damage for `quiet_ms`.
+void Settle(double quiet_ms) {
+  XEvent event;
+  while (NextEvent(&event, quiet_ms)) {
+  }
+}
+
+void SendKeys(const std::vector<KeyCode>& keys) {
+  for (KeyCode key : keys) XTestFakeKeyEvent(g_display, key, True, CurrentTime);
+  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+    XTestFakeKeyEvent(g_display, *it, False, CurrentTime);
+  }
+  XFlush(g_display);
+}
+
+void Click(const Program& program, int x, int y) {
+  int root_x = 0, root_y = 0;
+  Window child;
+  XTranslateCoordinates(g_display, program.window, DefaultRootWindow(g_display), x, y, &root_x,
+                        &root_y, &child);
+  XTestFakeMotionEvent(g_display, -1, root_x, root_y, CurrentTime);
+  XTestFakeButtonEvent(g_display, 1, True, CurrentTime);
+  XFlush(g_display);
+  usleep(12000);  // a press held as a hand holds it: toolkits ignore a release at once
+  XTestFakeButtonEvent(g_display, 1, False, CurrentTime);
+  XFlush(g_display);
+}
+
+struct Input {
+  std::vector<KeyCode> keys;
+  bool click = false;
+  int x = 0, y = 0;
+};
+
+// One input on the program's window: the time to its first and to its last damage.
+void TimeOne(Program& program, const Input& input) {
+  XSetInputFocus(g_display, program.window, RevertToParent, CurrentTime);
+  XRaiseWindow(g_display, program.window);
+  XSync(g_display, False);
+  Settle(150);
+  const auto start = Clock::now();
+  if (input.click) {
+    Click(program, input.x, input.y);
+  } else {
+    SendKeys(input.keys);
+  }
+  double first = -1, last = -1;
+  XEvent event;
+  // Painting is over when nothing more changes for 200 ms.
+  while (NextEvent(&event, first < 0 ? 3000 : 200)) {
+    if (!IsDamageOf(event, program)) continue;
+    last = Since(start);
+    if (first < 0) first = last;
+  }
+  program.first_ms.push_back(first);
+  program.last_ms.push_back(last);
+}
+
+std::vector<KeyCode> ParseKeys(const std::string& text) {
+  std::vector<KeyCode> keys;
+  size_t start = 0;
+  for (;;) {
+    const size_t plus = text.find('+', start);
+    std::string name = text.substr(start, plus - start);
+    if (name == "ctrl") name = "Control_L";
+    if (name == "shift") name = "Shift_L";
+    if (name == "alt") name = "Alt_L";
+    keys.push_back(XKeysymToKeycode(g_display, XStringToKeysym(name.c_str())));
+    if (plus == std::string::npos) return keys;
+    start = plus + 1;
+  }
+}
+
+void Report(const char* name, const Program& program) {
+  std::vector<double> sorted = program.last_ms;
+  std::sort(sorted.begin(), sorted.end());
+  std::printf("%-45s to the last pixels: median %.2f ms (min %.2f, max %.2f); first pixels %.2f ms\n",
+              name, sablorin::bench::Median(program.last_ms), sorted.front(), sorted.back(),
+              sablorin::bench::Median(program.first_ms));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 6) {
+    std::fprintf(stderr, "usage: %s RUNS KEYS -- PROGRAM_A [ARG...] -- PROGRAM_B [ARG...]\n",
+                 argv[0]);
+    return 2;
+  }
+  const int runs = std::atoi(argv[1]);
+  Program programs[2];
+  int which = -1;
+  for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) {
+      ++which;
+    } else if (which >= 0 && which < 2) {
+      programs[which].argv.push_back(argv[i]);
+    }
+  }
+  for (Program& program : programs) program.argv.push_back(nullptr);
+  g_display = XOpenDisplay(nullptr);
+  int error_base = 0, major = 0, minor = 0, event_base = 0;
+  if (!g_display || !XDamageQueryExtension(g_display, &g_damage_event, &error_base) ||
+      !XTestQueryExtension(g_display, &event_base, &error_base, &major, &minor)) {
+    std::fprintf(stderr, "needs an X server with the DAMAGE and XTEST extensions\n");
+    return 2;
+  }
+  for (Program& program : programs) {
+    if (program.argv.size() < 2 || !Launch(program)) {
+      std::fprintf(stderr, "%s: no window\n", program.argv.empty() ? "?" : program.argv[0]);
+      return 1;
+    }
+    Settle(500);
+  }
+  Input input;
+  if (std::sscanf(argv[2], "click:%d,%d", &input.x, &input.y) == 2) {
+    input.click = true;
+  } else {
+    input.keys = ParseKeys(argv[2]);
+  }
+  for (int run = 0; run < runs; ++run) {
+    for (Program& program : programs) TimeOne(program, input);
+  }
+  Report(programs[0].argv[0], programs[0]);
+  Report(programs[1].argv[0], programs[1]);
+  std::printf("ratio A/B: %.2fx\n", sablorin::bench::Median(programs[0].last_ms) /
+                                        sablorin::bench::Median(programs[1].last_ms));
+  for (Program& program : programs) {
+    kill(program.pid, SIGTERM);
+    waitpid(program.pid, nullptr, 0);
+  }
+  XCloseDisplay(g_display);
+  return 0;
+}
