@@ -99,6 +99,7 @@ std::string ProgramDirectory() {
 }
 
 void SetProgramDirectoryForTesting(const std::string& directory) {
+  FlushKeptWrites();  // what was kept belongs to the folder before
   DirectoryOverride() = directory;
 }
 
