@@ -73,8 +73,8 @@ bool IsDamageOf(const XEvent& event, const Program& program) {
 bool Launch(Program& program) {
   XSelectInput(g_display, DefaultRootWindow(g_display), SubstructureNotifyMask);
   XSync(g_display, False);
-  if (posix_spawn(&program.pid, program.argv[0], nullptr, nullptr, program.argv.data(),
-                  environ) != 0) {
+  if (posix_spawn(&program.pid, program.argv[0], nullptr, nullptr, program.argv.data(), environ) !=
+      0) {
     return false;
   }
   XEvent event;
@@ -82,8 +82,8 @@ bool Launch(Program& program) {
     if (event.type != MapNotify || event.xmap.override_redirect) continue;
     // Toolkits map small helper windows too; the program's window is the first of size.
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(g_display, event.xmap.window, &attributes) &&
-        attributes.width > 32 && attributes.height > 32) {
+    if (XGetWindowAttributes(g_display, event.xmap.window, &attributes) && attributes.width > 32 &&
+        attributes.height > 32) {
       program.window = event.xmap.window;
       program.damage = XDamageCreate(g_display, program.window, XDamageReportNonEmpty);
       return true;
@@ -168,9 +168,10 @@ std::vector<KeyCode> ParseKeys(const std::string& text) {
 void Report(const char* name, const Program& program) {
   std::vector<double> sorted = program.last_ms;
   std::sort(sorted.begin(), sorted.end());
-  std::printf("%-45s to the last pixels: median %.2f ms (min %.2f, max %.2f); first pixels %.2f ms\n",
-              name, sablorin::bench::Median(program.last_ms), sorted.front(), sorted.back(),
-              sablorin::bench::Median(program.first_ms));
+  std::printf(
+      "%-45s to the last pixels: median %.2f ms (min %.2f, max %.2f); first pixels %.2f ms\n", name,
+      sablorin::bench::Median(program.last_ms), sorted.front(), sorted.back(),
+      sablorin::bench::Median(program.first_ms));
 }
 
 }  // namespace

@@ -139,14 +139,6 @@ BookIdentity IdentityOf(std::string_view first_bytes) {
   return {Fnv1a(first_bytes), static_cast<int64_t>(first_bytes.size())};
 }
 
-bool StartsLike(std::string_view first_bytes, const BookIdentity& identity) {
-  if (identity.length < kLeastFingerprintBytes ||
-      static_cast<int64_t>(first_bytes.size()) < identity.length) {
-    return false;
-  }
-  return Fnv1a(first_bytes.substr(0, identity.length)) == identity.fingerprint;
-}
-
 PlaceList PlaceList::Parse(std::string_view text) {
   PlaceList list;
   size_t start = 0;
@@ -291,9 +283,7 @@ std::optional<Place> LookUpPlace(const std::string& path, std::string_view first
 
 bool UpdatePlaces(const std::function<void(PlaceList&)>& change) {
   FlushKeptWrites();
-  const std::string folder = SettingsFolder();
-  os::MakeFolders(folder);
-  const std::string file = os::FinalTarget(ConcatText(folder, "/places.txt"));
+  const std::string file = FileToWrite("places.txt");
   const os::WriterLock lock(file);
   CachedPlaces* places = Load(file);
   if (!places) return false;  // never replace what could not be read

@@ -40,9 +40,6 @@ struct Place {
 /** The identity of a book whose first bytes (up to kFingerprintBytes) are these. */
 BookIdentity IdentityOf(std::string_view first_bytes);
 
-/** Whether a book starting with `first_bytes` is the one with this identity. */
-bool StartsLike(std::string_view first_bytes, const BookIdentity& identity);
-
 class PlaceList {
  public:
   static PlaceList Parse(std::string_view text);

@@ -115,6 +115,12 @@ std::string SettingsFolder() {
 
 std::string SettingsFile() { return ConcatText(SettingsFolder(), "/setup.ini"); }
 
+std::string FileToWrite(std::string_view name) {
+  const std::string folder = SettingsFolder();
+  os::MakeFolders(folder);  // the user's configuration folder is made by the first write
+  return os::FinalTarget(ConcatText(folder, "/", name));
+}
+
 std::string ReadSetting(const std::string& section, const std::string& key,
                         const std::string& default_value) {
   FlushKeptWrites();
@@ -141,9 +147,7 @@ bool WriteSettings(const std::vector<SettingEntry>& entries) {
   for (const SettingEntry& entry : entries) {
     if (!IniCanStore(entry.section, entry.key, entry.value)) return false;
   }
-  const std::string folder = SettingsFolder();
-  os::MakeFolders(folder);  // the user's configuration folder is made by the first write
-  const std::string file = os::FinalTarget(ConcatText(folder, "/setup.ini"));
+  const std::string file = FileToWrite("setup.ini");
   // From the read to the replace no other copy of the program may write, or it would
   // undo this write's entries, or this write would undo its.
   const os::WriterLock lock(file);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // setup.ini in the program's directory, read and written at the moment a value is
@@ -21,6 +22,10 @@ std::string SettingsFolder();
 
 /** SettingsFolder joined with "/setup.ini". */
 std::string SettingsFile();
+
+/** Where a write of the file `name` beside the settings goes: its folder made as needed,
+ * symbolic links followed to the file they name. */
+std::string FileToWrite(std::string_view name);
 
 /** The stored value, cut to 10,239 bytes, or `default_value` when there is none. */
 std::string ReadSetting(const std::string& section, const std::string& key,

@@ -18,7 +18,7 @@ bool IsSystemFolder(const std::string& folder) {
 }
 
 std::string UserSettingsFolder(const char* xdg_config_home, const std::string& home) {
-  // The base directory specification ignores a relative XDG_CONFIG_HOME.
+  // A relative XDG_CONFIG_HOME is ignored, as desktops ignore it.
   if (xdg_config_home && xdg_config_home[0] == '/') {
     return std::string(xdg_config_home) + "/sablorin";
   }
