@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "reader/os_store.h"
+#include "reader/paths.h"
 
 namespace sablorin::os {
 namespace {
@@ -19,17 +20,6 @@ namespace {
 constexpr int kMostLinksFollowed = 40;
 constexpr char kTemporaryMark[] = ".sablorin-";
 constexpr size_t kTemporarySuffixLength = 6;
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Temporaries are hidden files named after the file they replace, so that a later writer
 // can tell its own leftovers from anything else in the folder.

@@ -7,17 +7,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "reader/paths.h"
 #include "shell/shown_text.h"
 
 namespace sablorin {
 namespace {
 
 constexpr int kRowRole = Qt::UserRole;
-
-QString FileNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return DecodeShownText(slash == std::string::npos ? path : path.substr(slash + 1));
-}
 
 }  // namespace
 
@@ -36,7 +32,7 @@ BookshelfDialog::BookshelfDialog(const std::vector<ShelfRow>& rows,
   for (size_t i = 0; i < rows.size(); ++i) {
     const ShelfRow& row = rows[i];
     auto* item = new QTreeWidgetItem(list_);
-    item->setText(0, FileNameOf(row.path));
+    item->setText(0, DecodeShownText(NameOf(row.path)));
     item->setToolTip(0, DecodeShownText(row.path));
     item->setText(1, QStringLiteral("%1%").arg(row.percent));
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);

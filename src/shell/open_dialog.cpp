@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "reader/os_file.h"
+#include "reader/paths.h"
 #include "shell/shown_text.h"
 
 namespace sablorin {
@@ -21,12 +22,6 @@ namespace {
 
 constexpr int kNameRole = Qt::UserRole;
 constexpr int kFolderRole = Qt::UserRole + 1;
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string Join(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
@@ -93,7 +88,7 @@ void OpenDialog::Offer(const std::string& path) {
     return;
   }
   SetFolder(FolderOf(path));
-  const std::string name = path.substr(path.rfind('/') + 1);
+  const std::string name = NameOf(path);
   for (int i = 0; i < list_->count(); ++i) {
     if (list_->item(i)->data(kNameRole).toByteArray().toStdString() == name) {
       list_->setCurrentRow(i);
@@ -161,7 +156,7 @@ void OpenDialog::Confirm() {
     name_edit_->clear();
     return;
   }
-  const std::string last = path.substr(path.rfind('/') + 1);
+  const std::string last = NameOf(path);
   if (!default_extension_.empty() && last.find('.') == std::string::npos) {
     path += "." + default_extension_;
   }
