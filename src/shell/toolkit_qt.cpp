@@ -1,6 +1,5 @@
 // The toolkit operations over Qt Widgets.
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
