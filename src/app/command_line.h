@@ -6,8 +6,8 @@
 namespace sablorin {
 
 struct CommandLine {
-  enum class Action { kRun, kHelp, kVersion, kRefuse } action = Action::kRun;
-  std::string book;     // the book to open, bytes as given; "" for none
+  enum class Action { kRun, kHelp, kVersion, kRefuse, kChapters, kEncoding } action = Action::kRun;
+  std::string book;     // the book to open or report on, bytes as given; "" for none
   std::string message;  // why it was refused
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/book_report.h"
 #include "app/command_line.h"
 #include "appearance/appearance_sliders.h"
 #include "appearance/title_cycle.h"
@@ -67,6 +68,10 @@ int RunProgram(int argc, char** argv) {
     case CommandLine::Action::kRefuse:
       std::fprintf(stderr, "sablorin: %s\nTry 'sablorin --help'.\n", line.message.c_str());
       return 2;
+    case CommandLine::Action::kChapters:
+      return PrintChapters(line.book, stdout, stderr);
+    case CommandLine::Action::kEncoding:
+      return PrintEncoding(line.book, stdout, stderr);
     case CommandLine::Action::kRun:
       break;
   }

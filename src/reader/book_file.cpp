@@ -13,6 +13,7 @@ namespace {
 struct OpenBookEntry {
   int handle;
   int64_t position;
+  TextEncoding encoding = TextEncoding::kGb18030;
 };
 
 // Numbers are never 0 and never reused while the program runs.
@@ -62,6 +63,54 @@ int64_t LineEndAt(int handle, int64_t offset) {
   return n == 2 && next[0] == '\r' && next[1] == '\n' ? 2 : 0;
 }
 
+// A UTF-16 line: two-byte units up to U+000A, a U+000D before it dropped, U+0000 ending the
+// text. Positions stay on unit boundaries counted from the start of the file.
+std::string ReadUtf16Line(OpenBookEntry& book) {
+  const bool big_endian = book.encoding == TextEncoding::kUtf16Be;
+  const auto unit_at = [big_endian](const char* at) {
+    const auto first = static_cast<unsigned char>(at[0]);
+    const auto second = static_cast<unsigned char>(at[1]);
+    return big_endian ? (first << 8 | second) : (second << 8 | first);
+  };
+  const auto drop_final_cr = [&](std::string& line) {
+    if (line.size() >= 2 && unit_at(line.data() + line.size() - 2) == '\r')
+      line.resize(line.size() - 2);
+  };
+  std::array<char, kReadPieceSize> piece;
+  std::string line;
+  int64_t p = book.position;
+  for (;;) {
+    const int64_t n = os::ReadAt(book.handle, piece.data(), piece.size(), p);
+    if (n < 0) {
+      const int64_t size = os::FileSize(book.handle);
+      if (size >= 0) book.position = size;
+      return "";
+    }
+    if (n < 2) {
+      // The end of the file; an odd last byte stays in the line, as bytes do.
+      line.append(piece.data(), static_cast<size_t>(n));
+      book.position = p + n;
+      break;
+    }
+    int64_t i = 0;
+    for (; i + 1 < n; i += 2) {
+      const int unit = unit_at(piece.data() + i);
+      if (unit == '\n' || unit == 0) {
+        line.append(piece.data(), static_cast<size_t>(i));
+        book.position = p + i + (unit == '\n' ? 2 : 0);  // the end mark is not consumed
+        drop_final_cr(line);
+        return line;
+      }
+    }
+    line.append(piece.data(), static_cast<size_t>(i));
+    p += i;
+    book.position = p;
+    if (line.size() >= kLongestLine) return line;  // the rest comes with the next read
+  }
+  drop_final_cr(line);
+  return line;
+}
+
 }  // namespace
 
 int32_t OpenBook(const std::string& path, OpenFailure* failure) {
@@ -84,9 +133,17 @@ void CloseBook(int32_t file) {
   books.erase(it);
 }
 
+void SetBookEncoding(int32_t file, TextEncoding encoding) {
+  if (OpenBookEntry* book = Find(file)) book->encoding = encoding;
+}
+
 std::string ReadLine(int32_t file) {
   OpenBookEntry* book = Find(file);
   if (!book) return "";
+  if (UnitSize(book->encoding) == 2) return ReadUtf16Line(*book);
+  // A byte of a UTF-8 character is never a line feed; in the double-byte encodings a lead
+  // byte takes the next byte along, whatever it is.
+  const bool pairs = book->encoding != TextEncoding::kUtf8;
   std::array<char, kReadPieceSize> piece;
   std::string line;
   int64_t p = book->position;
@@ -113,7 +170,7 @@ std::string ReadLine(int32_t file) {
         DropFinalCarriageReturn(line);
         return line;
       }
-      if (IsLeadByte(byte)) {
+      if (pairs && IsLeadByte(byte)) {
         if (i + 1 == n) {
           if (n == kReadPieceSize) break;  // the partner is in the next piece: read the pair whole
           ++i;  // the last byte of the file has no partner; it stays in the line

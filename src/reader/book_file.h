@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "reader/encoding.h"
+
 // Books open by number, each with its own byte position. Lines are read in 512-byte
 // pieces and the position is left exactly behind what a line consumed, so an offset
 // taken after any line can be stored and sought again later.
@@ -28,7 +30,13 @@ int32_t OpenBook(const std::string& path, OpenFailure* failure = nullptr);
 /** Closes the book and forgets its number; an unknown number does nothing. */
 void CloseBook(int32_t file);
 
-/** The next line without its LF and a CR before it; "" at the end, at 0x00 or 0x1A. */
+/** How the book's lines are read; a book is read as GB18030 until told otherwise. */
+void SetBookEncoding(int32_t file, TextEncoding encoding);
+
+/**
+ * The next line without its LF and a CR before it; "" at the end, at 0x00 or 0x1A. In
+ * UTF-16 the same holds for code units (U+000A, U+000D, U+0000); the bytes stay UTF-16.
+ */
 std::string ReadLine(int32_t file);
 
 /** The position in bytes, 64-bit so that books past 2 and 4 GiB keep theirs; -1 for an

@@ -9,4 +9,24 @@ namespace sablorin::os {
 /** The bytes in encoding `to` (an iconv name); nothing when any byte does not convert. */
 std::optional<std::string> Transcode(std::string_view bytes, const char* from, const char* to);
 
+/**
+ * One conversion opened once and used for many short texts (headings, queries). A byte that
+ * does not convert becomes `replacement` (already in the target encoding), so a stray
+ * byte costs one character, not the text.
+ */
+class Transcoder {
+ public:
+  Transcoder(const char* from, const char* to, std::string replacement);
+  ~Transcoder();
+  Transcoder(const Transcoder&) = delete;
+  Transcoder& operator=(const Transcoder&) = delete;
+
+  bool ok() const { return handle_ != nullptr; }
+  std::string Convert(std::string_view bytes);
+
+ private:
+  void* handle_ = nullptr;
+  std::string replacement_;
+};
+
 }  // namespace sablorin::os

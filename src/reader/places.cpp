@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "reader/fnv.h"
 #include "reader/os_file.h"
 #include "reader/os_store.h"
 #include "reader/settings.h"
@@ -17,17 +18,6 @@ namespace {
 
 constexpr std::string_view kHeader = "sablorin places 1";
 constexpr char kHex[] = "0123456789ABCDEF";
-
-constexpr uint64_t kFnvOffset = 14695981039346656037ULL;
-
-/** FNV-1a of the bytes, going on from `hash` (the hash of the bytes before them). */
-uint64_t Fnv1a(std::string_view bytes, uint64_t hash = kFnvOffset) {
-  for (const char byte : bytes) {
-    hash ^= static_cast<unsigned char>(byte);
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
 
 // Fields are tab-separated and entries one a line, so control bytes and '%' are escaped.
 void AppendEscaped(std::string& out, std::string_view bytes) {

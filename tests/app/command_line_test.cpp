@@ -22,6 +22,12 @@ TEST(CommandLine, TakesOneBookAndTheTwoInformationOptions) {
       {{"-"}, Action::kRun, "-"},
       {{"--bogus"}, Action::kRefuse, ""},
       {{"a.txt", "b.txt"}, Action::kRefuse, ""},
+      {{"--chapters", "book.txt"}, Action::kChapters, "book.txt"},
+      {{"--encoding", "--help"}, Action::kEncoding, "--help"},  // FILE is taken as given
+      {{"--chapters"}, Action::kRefuse, ""},
+      {{"--encoding", "a.txt", "b.txt"}, Action::kRefuse, ""},
+      {{"a.txt", "--chapters", "b.txt"}, Action::kRefuse, ""},
+      {{"--chapters", "a.txt", "--encoding", "b.txt"}, Action::kRefuse, ""},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments);

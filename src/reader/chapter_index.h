@@ -1,0 +1,70 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "reader/chapter_scan.h"
+#include "reader/encoding.h"
+
+// A book's chapters: found by a scan on a thread of its own, kept in a cache so that a book
+// opened again has them at once, and corrected by the reader's own marks.
+namespace sablorin {
+
+/** The reader's corrections: lines that are not chapters, and lines made chapters. */
+struct ChapterMarks {
+  std::set<int64_t> not_chapters;
+  std::map<int64_t, std::string> chapters;  // offset, title in UTF-8
+  bool operator==(const ChapterMarks&) const = default;
+};
+
+/** The chapters with the marks applied, in the order of the book. */
+std::vector<Chapter> ApplyMarks(std::vector<Chapter> chapters, const ChapterMarks& marks);
+
+/** The marks kept for the book at `path`; none when there are none. */
+ChapterMarks ReadChapterMarks(const std::string& path);
+/** Keeps the marks for the book; false when they could not be stored. */
+bool WriteChapterMarks(const std::string& path, const ChapterMarks& marks);
+
+/** The file that caches the chapters of the book at `path`. */
+std::string ChapterCacheFile(const std::string& path);
+/** The cached chapters, if the cache was made from this very file in this encoding. */
+std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path,
+                                                     TextEncoding encoding);
+
+/** The scan of one book, under way on a thread of its own from construction on. */
+class ChapterIndexer {
+ public:
+  ChapterIndexer(std::string path, TextEncoding encoding);
+  /** Stops the scan where it is and waits for its thread, which is never long. */
+  ~ChapterIndexer();
+  ChapterIndexer(const ChapterIndexer&) = delete;
+  ChapterIndexer& operator=(const ChapterIndexer&) = delete;
+
+  struct State {
+    std::vector<Chapter> chapters;  // so far, or all of them once finished
+    int percent = 0;                // of the book's bytes scanned
+    bool finished = false;
+    bool failed = false;  // the book could not be read
+  };
+  State Now() const;
+
+ private:
+  void Run();
+
+  const std::string path_;
+  const TextEncoding encoding_;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  State state_;
+  std::thread thread_;
+};
+
+}  // namespace sablorin

@@ -1,0 +1,313 @@
+#include "reader/chapter_rules.h"
+
+#include <algorithm>
+#include <array>
+
+namespace sablorin {
+namespace {
+
+constexpr std::u32string_view kChapterUnits = U"章回节節话話集卷部篇幕";
+constexpr std::u32string_view kVolumeUnits = U"卷部篇集";
+// Marks that may stand between a heading's number and its title.
+constexpr std::u32string_view kSeparators = U" \t\u3000\u00A0:：、.．,，-—_·】]〕）)」』>》";
+// The punctuation of running text, which a title seldom has.
+constexpr std::u32string_view kSentenceMarks = U"。；;…";
+constexpr std::u32string_view kOpenBrackets = U"【[〔（(「『<《";
+constexpr std::u32string_view kCloseBrackets = U"】]〕）)」』>》";
+
+constexpr std::array<std::u32string_view, 18> kSpecials = {
+    U"完本感言", U"完结感言", U"上架感言", U"序章", U"序言", U"序幕", U"序",   U"楔子", U"引子",
+    U"引言",     U"前言",     U"番外",     U"尾声", U"尾聲", U"后记", U"後記", U"终章", U"終章"};
+
+constexpr std::array<std::u32string_view, 9> kClosings = {
+    U"完", U"完结", U"完結", U"终", U"終", U"结束", U"結束", U"全书完", U"大结局完"};
+
+bool Contains(std::u32string_view set, char32_t c) {
+  return set.find(c) != std::u32string_view::npos;
+}
+
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000' || c == U'\u00A0'; }
+
+int DigitValue(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (c >= U'０' && c <= U'９') return static_cast<int>(c - U'０');
+  switch (c) {
+    case U'零':
+    case U'〇':
+    case U'○':
+    case U'Ｏ':
+      return 0;
+    case U'一':
+    case U'壹':
+      return 1;
+    case U'二':
+    case U'两':
+    case U'兩':
+    case U'贰':
+    case U'貳':
+      return 2;
+    case U'三':
+    case U'叁':
+    case U'叄':
+    case U'參':
+      return 3;
+    case U'四':
+    case U'肆':
+      return 4;
+    case U'五':
+    case U'伍':
+      return 5;
+    case U'六':
+    case U'陆':
+    case U'陸':
+      return 6;
+    case U'七':
+    case U'柒':
+      return 7;
+    case U'八':
+    case U'捌':
+      return 8;
+    case U'九':
+    case U'玖':
+      return 9;
+    default:
+      return -1;
+  }
+}
+
+int64_t MultiplierOf(char32_t c) {
+  switch (c) {
+    case U'十':
+    case U'拾':
+      return 10;
+    case U'百':
+    case U'佰':
+      return 100;
+    case U'千':
+    case U'仟':
+      return 1000;
+    case U'万':
+    case U'萬':
+      return 10000;
+    default:
+      return 0;
+  }
+}
+
+// The title after the number and unit: its length, and what its characters say.
+void ReadTitle(std::u32string_view rest, HeadingShape& shape) {
+  const std::u32string_view title = TrimSpaces(rest);
+  shape.title_length = static_cast<int>(title.size());
+  shape.sentence = std::any_of(title.begin(), title.end(),
+                               [](char32_t c) { return Contains(kSentenceMarks, c); }) ||
+                   (!title.empty() && (title.back() == U'，' || title.back() == U','));
+  std::u32string_view bare = title;
+  while (!bare.empty() && (Contains(kOpenBrackets, bare.front()) || IsSpace(bare.front()))) {
+    bare.remove_prefix(1);
+  }
+  while (!bare.empty() && (Contains(kCloseBrackets, bare.back()) || IsSpace(bare.back()) ||
+                           bare.back() == U'!' || bare.back() == U'！')) {
+    bare.remove_suffix(1);
+  }
+  shape.closing = std::find(kClosings.begin(), kClosings.end(), bare) != kClosings.end();
+}
+
+bool SeparatedAt(std::u32string_view rest) {
+  return rest.empty() || Contains(kSeparators, rest[0]);
+}
+
+size_t NumeralLength(std::u32string_view text) {
+  size_t n = 0;
+  while (n < text.size() && IsNumeral(text[n])) ++n;
+  return n;
+}
+
+std::optional<HeadingShape> NumberedShape(std::u32string_view line) {
+  // 第 … unit, where the number may have spaces around it: 第 12 章.
+  std::u32string_view rest = TrimSpaces(line.substr(1));
+  const size_t digits = NumeralLength(rest);
+  if (digits == 0 || digits > 8) return std::nullopt;
+  const int64_t number = NumeralValue(rest.substr(0, digits));
+  if (number < 0) return std::nullopt;
+  rest = rest.substr(digits);
+  while (!rest.empty() && IsSpace(rest[0])) rest.remove_prefix(1);
+  if (rest.empty() || !Contains(kChapterUnits, rest[0])) return std::nullopt;
+  HeadingShape shape;
+  shape.unit = rest[0];
+  shape.number = number;
+  rest.remove_prefix(1);
+  shape.separated = SeparatedAt(rest);
+  ReadTitle(rest, shape);
+  return shape;
+}
+
+std::optional<HeadingShape> SpecialShape(std::u32string_view line) {
+  for (std::u32string_view special : kSpecials) {
+    if (line.substr(0, special.size()) != special) continue;
+    std::u32string_view rest = line.substr(special.size());
+    HeadingShape shape;
+    shape.kind = HeadingKind::kSpecial;
+    shape.unit = special[0];
+    // 番外 takes a number or a name of its own: 番外一, 番外篇, 番外之….
+    if (special == U"番外") {
+      rest.remove_prefix(std::min(rest.size(), NumeralLength(rest)));
+      shape.separated = SeparatedAt(rest) || rest[0] == U'篇' || rest[0] == U'之';
+    } else {
+      shape.separated = SeparatedAt(rest);
+    }
+    ReadTitle(rest, shape);
+    return shape;
+  }
+  return std::nullopt;
+}
+
+std::optional<HeadingShape> VolumeShape(std::u32string_view line) {
+  // 卷一, 卷十二：title
+  const std::u32string_view rest = line.substr(1);
+  const size_t digits = NumeralLength(rest);
+  if (digits == 0) return std::nullopt;
+  HeadingShape shape;
+  shape.kind = HeadingKind::kVolume;
+  shape.unit = U'卷';
+  shape.number = NumeralValue(rest.substr(0, digits));
+  if (shape.number < 0) return std::nullopt;
+  shape.separated = SeparatedAt(rest.substr(digits));
+  ReadTitle(rest.substr(digits), shape);
+  return shape;
+}
+
+bool StartsWithWord(std::u32string_view line, std::u32string_view word) {
+  if (line.size() < word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    char32_t c = line[i];
+    if (c >= U'a' && c <= U'z') c -= U'a' - U'A';
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+int64_t RomanValue(std::u32string_view text) {
+  int64_t total = 0, previous = 0;
+  for (auto it = text.rbegin(); it != text.rend(); ++it) {
+    const char32_t c = *it >= U'a' && *it <= U'z' ? *it - (U'a' - U'A') : *it;
+    const int64_t value = c == U'I'   ? 1
+                          : c == U'V' ? 5
+                          : c == U'X' ? 10
+                          : c == U'L' ? 50
+                          : c == U'C' ? 100
+                                      : 0;
+    if (value == 0) return -1;
+    total += value < previous ? -value : value;
+    previous = std::max(previous, value);
+  }
+  return total;
+}
+
+std::optional<HeadingShape> EnglishShape(std::u32string_view line) {
+  for (std::u32string_view word : {std::u32string_view(U"CHAPTER"), std::u32string_view(U"PART")}) {
+    if (!StartsWithWord(line, word)) continue;
+    std::u32string_view rest = line.substr(word.size());
+    if (rest.empty() || !IsSpace(rest[0])) return std::nullopt;
+    rest = TrimSpaces(rest);
+    size_t n = 0;
+    while (n < rest.size() && !IsSpace(rest[n]) && !Contains(kSeparators, rest[n])) ++n;
+    const std::u32string_view numeral = rest.substr(0, n);
+    int64_t number = NumeralValue(numeral);
+    if (number < 0) number = RomanValue(numeral);
+    if (number < 0 || n == 0) return std::nullopt;
+    HeadingShape shape;
+    shape.kind = HeadingKind::kEnglish;
+    shape.unit = word[0];
+    shape.number = number;
+    shape.separated = SeparatedAt(rest.substr(n));
+    ReadTitle(rest.substr(n), shape);
+    return shape;
+  }
+  return std::nullopt;
+}
+
+std::optional<HeadingShape> ListedShape(std::u32string_view line) {
+  size_t digits = 0;
+  while (digits < line.size() && DigitValue(line[digits]) >= 0 && MultiplierOf(line[digits]) == 0 &&
+         (line[digits] < U'一' || line[digits] > U'龥') && line[digits] != U'〇' &&
+         line[digits] != U'○') {
+    ++digits;
+  }
+  if (digits == 0 || digits > 4) return std::nullopt;
+  std::u32string_view rest = line.substr(digits);
+  // A number needs a mark or a space before its title: 1.标题, 001 标题, 1、标题.
+  if (rest.empty() || !Contains(kSeparators, rest[0]) || rest[0] == U',' || rest[0] == U'，') {
+    return std::nullopt;
+  }
+  HeadingShape shape;
+  shape.kind = HeadingKind::kListed;
+  shape.number = NumeralValue(line.substr(0, digits));
+  shape.separated = true;
+  ReadTitle(rest.substr(1), shape);
+  if (shape.title_length == 0) return std::nullopt;
+  return shape;
+}
+
+}  // namespace
+
+std::u32string_view TrimSpaces(std::u32string_view line) {
+  while (!line.empty() &&
+         (IsSpace(line.front()) || line.front() == U'\r' || line.front() == 0xFEFF)) {
+    line.remove_prefix(1);
+  }
+  while (!line.empty() && (IsSpace(line.back()) || line.back() == U'\r')) line.remove_suffix(1);
+  return line;
+}
+
+bool IsNumeral(char32_t c) { return DigitValue(c) >= 0 || MultiplierOf(c) > 0; }
+
+bool IsVolumeUnit(char32_t unit) { return Contains(kVolumeUnits, unit); }
+
+int64_t NumeralValue(std::u32string_view numeral) {
+  if (numeral.empty()) return -1;
+  const bool has_multiplier =
+      std::any_of(numeral.begin(), numeral.end(), [](char32_t c) { return MultiplierOf(c) > 0; });
+  if (!has_multiplier) {
+    // Digit by digit: 12, １２, 一〇一.
+    int64_t value = 0;
+    for (char32_t c : numeral) {
+      const int digit = DigitValue(c);
+      if (digit < 0 || value > 100000000) return -1;
+      value = value * 10 + digit;
+    }
+    return value;
+  }
+  // 两百零一, 十二, 一万二千: digits times their multipliers, 万 multiplying all before it.
+  int64_t total = 0, section = 0, digit = -1;
+  for (char32_t c : numeral) {
+    const int64_t multiplier = MultiplierOf(c);
+    if (multiplier == 0) {
+      digit = DigitValue(c);
+      if (digit < 0) return -1;
+    } else if (multiplier == 10000) {
+      total = (total + section + std::max<int64_t>(digit, 0)) * 10000;
+      section = 0, digit = -1;
+    } else {
+      section += (digit < 0 ? 1 : digit) * multiplier;
+      digit = -1;
+    }
+  }
+  return total + section + std::max<int64_t>(digit, 0);
+}
+
+std::optional<HeadingShape> ShapeOfHeading(std::u32string_view line) {
+  line = TrimSpaces(line);
+  // A heading in brackets, or after 正文: 【第一章】, 正文 第一章.
+  if (!line.empty() && Contains(kOpenBrackets, line[0])) line = TrimSpaces(line.substr(1));
+  if (line.substr(0, 2) == U"正文") line = TrimSpaces(line.substr(2));
+  if (line.empty()) return std::nullopt;
+  if (line[0] == U'第') return NumberedShape(line);
+  if (line[0] == U'卷') return VolumeShape(line);
+  if (line[0] == U'C' || line[0] == U'c' || line[0] == U'P' || line[0] == U'p') {
+    return EnglishShape(line);
+  }
+  if (auto special = SpecialShape(line)) return special;
+  return ListedShape(line);
+}
+
+}  // namespace sablorin

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// What a single line says about itself: whether it reads like a heading, and of what kind.
+// Whether it is one is decided with the whole book in view (chapter_select.h).
+namespace sablorin {
+
+enum class HeadingKind {
+  kNumbered,  // 第…章, 第…回, 第…卷 and the like
+  kVolume,    // 卷一, 卷十二 (the unit before the number)
+  kSpecial,   // 序章, 楔子, 番外, 尾声, 后记 …
+  kEnglish,   // Chapter N, Part N
+  kListed,    // 001 标题, 1.标题: a heading only where the book uses them throughout
+};
+
+struct HeadingShape {
+  HeadingKind kind = HeadingKind::kNumbered;
+  char32_t unit = 0;       // 章, 回, 卷 …; 'C' or 'P' for Chapter and Part; 0 for none
+  int64_t number = -1;     // -1 when the heading has none
+  bool separated = false;  // nothing, a space or a mark follows the number and unit
+  int title_length = 0;    // characters of the title after them
+  bool sentence = false;   // the title has the punctuation of running text
+  bool closing = false;    // the title only says the part is over: 完, 完结, 终
+};
+
+/** The line (without its line end) read as a heading, or nothing when it cannot be one. */
+std::optional<HeadingShape> ShapeOfHeading(std::u32string_view line);
+
+/** The line without the spaces (ASCII, full-width, no-break) around it. */
+std::u32string_view TrimSpaces(std::u32string_view line);
+
+/** Chinese (一二三, 壹贰叁, 两, 〇, 零), Arabic or full-width numerals; -1 when not a number. */
+int64_t NumeralValue(std::u32string_view numeral);
+
+/** Whether a character can stand in a numeral that NumeralValue reads. */
+bool IsNumeral(char32_t c);
+
+/** Units that stand for volumes above chapters. */
+bool IsVolumeUnit(char32_t unit);
+
+}  // namespace sablorin

@@ -1,0 +1,232 @@
+#include "reader/encoding.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include "reader/os_file.h"
+#include "reader/os_transcode.h"
+#include "reader/utf8.h"
+
+namespace sablorin {
+namespace {
+
+struct EncodingInfo {
+  TextEncoding encoding;
+  std::string_view name;
+  const char* iconv_name;
+  std::string_view line_break;
+};
+
+constexpr EncodingInfo kInfo[] = {
+    {TextEncoding::kGb18030, "GB18030", "GB18030", "\r\n"},
+    {TextEncoding::kBig5, "Big5", "BIG5", "\r\n"},
+    {TextEncoding::kUtf8, "UTF-8", "UTF-8", "\r\n"},
+    {TextEncoding::kUtf16Le, "UTF-16LE", "UTF-16LE", std::string_view("\r\0\n\0", 4)},
+    {TextEncoding::kUtf16Be, "UTF-16BE", "UTF-16BE", std::string_view("\0\r\0\n", 4)},
+};
+
+const EncodingInfo& InfoOf(TextEncoding encoding) { return kInfo[static_cast<size_t>(encoding)]; }
+
+// The most frequent characters of Chinese prose, in simplified and traditional forms. Their
+// codes in GB18030 and in Big5 tell the two apart: read as the wrong one, a book's pairs
+// land on them no more often than chance.
+constexpr std::string_view kCommonSimplified =
+    "的一是不了在人有我他这个们中来上大为和国地到以说时要就出会可也你对生能而子那得于着下自之"
+    "年过发后作里用道行所然家种事成方多经么去法学如都同现当没动面起看定天分还进好小部其些主样理"
+    "心她本前开但因只从想实日军者意无力它与长把机十民第公此已工使情明性知全三又关点正业外将两高"
+    "间由问很最重并物手应战向头文体政美相见被利什二等产或新己制身果加话眼声走回啊吗呢吧听叫";
+constexpr std::string_view kCommonTraditional =
+    "的一是不了在人有我他這個們中來上大為和國地到以說時要就出會可也你對生能而子那得於著下自之"
+    "年過發後作裡用道行所然家種事成方多經麼去法學如都同現當沒動面起看定天分還進好小部其些主樣理"
+    "心她本前開但因只從想實日軍者意無力它與長把機十民第公此已工使情明性知全三又關點正業外將兩高"
+    "間由問很最重並物手應戰向頭文體政美相見被利什二等產或新己製身果加話眼聲走回啊嗎呢吧聽叫";
+
+using PairSet = std::bitset<65536>;
+
+void AddPairs(std::string_view characters, const char* iconv_name, PairSet& set) {
+  for (const std::string& character : SplitUtf8(characters)) {
+    const auto encoded = os::Transcode(character, "UTF-8", iconv_name);
+    if (!encoded || encoded->size() != 2) continue;  // no form in this encoding
+    set.set(static_cast<unsigned char>((*encoded)[0]) << 8 |
+            static_cast<unsigned char>((*encoded)[1]));
+  }
+}
+
+const PairSet& CommonPairs(TextEncoding encoding) {
+  static const auto sets = [] {
+    auto made = std::make_unique<std::array<PairSet, 2>>();
+    AddPairs(kCommonSimplified, "GB18030", (*made)[0]);
+    AddPairs(kCommonTraditional, "GB18030", (*made)[0]);
+    AddPairs(kCommonTraditional, "BIG5", (*made)[1]);
+    return made;
+  }();
+  return (*sets)[encoding == TextEncoding::kBig5 ? 1 : 0];
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// How well the bytes read as UTF-8: sequences that are whole and those that are not.
+struct Utf8Tally {
+  int64_t good = 0, bad = 0;
+};
+
+void TallyUtf8(std::string_view bytes, Utf8Tally& tally) {
+  size_t i = 0;
+  // A sample may begin inside a character.
+  while (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80) ++i;
+  while (i < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t length = Utf8SequenceLength(bytes.substr(i));
+    if (length == 0) {
+      if (bytes.size() - i < 4) break;  // cut by the sample's end
+      ++tally.bad;
+      ++i;
+    } else {
+      ++tally.good;
+      i += length;
+    }
+  }
+}
+
+// How well the bytes read as pairs of a double-byte encoding: pairs that are common
+// characters of it, and pairs it does not have at all.
+struct PairTally {
+  int64_t common = 0, invalid = 0;
+};
+
+void TallyPairs(std::string_view bytes, TextEncoding encoding, PairTally& tally) {
+  const PairSet& common = CommonPairs(encoding);
+  const bool big5 = encoding == TextEncoding::kBig5;
+  // From the first line start on, where pairs are known to begin.
+  size_t i = bytes.find('\n');
+  i = i == std::string_view::npos ? 0 : i + 1;
+  while (i + 1 < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+    if (!big5 && trail >= 0x30 && trail <= 0x39) {  // a four-byte GB18030 character
+      i += 4;
+      continue;
+    }
+    const bool valid = lead >= 0x81 && lead != 0xFF &&
+                       (big5 ? (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE)
+                             : trail >= 0x40 && trail != 0x7F && trail != 0xFF);
+    if (!valid) ++tally.invalid;
+    if (common.test(lead << 8 | trail)) ++tally.common;
+    i += 2;
+  }
+}
+
+// UTF-16 without a byte order mark: Chinese or English text in it has zero bytes in one
+// half of its units (line ends, spaces, ASCII) and hardly any in the other.
+std::optional<TextEncoding> Utf16WithoutMark(std::string_view start) {
+  int64_t zero_even = 0, zero_odd = 0;
+  const size_t n = start.size() & ~size_t{1};
+  for (size_t i = 0; i < n; i += 2) {
+    zero_even += start[i] == '\0';
+    zero_odd += start[i + 1] == '\0';
+  }
+  const int64_t units = static_cast<int64_t>(n / 2);
+  if (units < 8) return std::nullopt;
+  if (zero_odd * 20 >= units && zero_even * 200 < units) return TextEncoding::kUtf16Le;
+  if (zero_even * 20 >= units && zero_odd * 200 < units) return TextEncoding::kUtf16Be;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view EncodingName(TextEncoding encoding) { return InfoOf(encoding).name; }
+
+std::optional<TextEncoding> EncodingNamed(std::string_view name) {
+  for (const EncodingInfo& info : kInfo) {
+    if (name.size() == info.name.size() &&
+        std::equal(name.begin(), name.end(), info.name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return info.encoding;
+    }
+  }
+  return std::nullopt;
+}
+
+const char* IconvName(TextEncoding encoding) { return InfoOf(encoding).iconv_name; }
+
+std::string_view LineBreak(TextEncoding encoding) { return InfoOf(encoding).line_break; }
+
+TextEncoding DetectEncoding(std::string_view start, std::span<const std::string_view> samples) {
+  if (StartsWith(start, "\xEF\xBB\xBF")) return TextEncoding::kUtf8;
+  if (StartsWith(start, "\xFF\xFE")) return TextEncoding::kUtf16Le;
+  if (StartsWith(start, "\xFE\xFF")) return TextEncoding::kUtf16Be;
+  if (const auto utf16 = Utf16WithoutMark(start.substr(0, 4096))) return *utf16;
+
+  Utf8Tally utf8;
+  PairTally gb, big5;
+  const auto tally = [&](std::string_view bytes) {
+    TallyUtf8(bytes, utf8);
+    TallyPairs(bytes, TextEncoding::kGb18030, gb);
+    TallyPairs(bytes, TextEncoding::kBig5, big5);
+  };
+  tally(start);
+  for (std::string_view sample : samples) tally(sample);
+  // A stray bad byte in a UTF-8 book does not make it GB; GB text is almost never UTF-8.
+  if (utf8.good > 0 && utf8.bad * 50 <= utf8.good) return TextEncoding::kUtf8;
+  if (big5.invalid * 20 <= big5.common && big5.common > gb.common + gb.invalid) {
+    return TextEncoding::kBig5;
+  }
+  if (utf8.good == 0 && utf8.bad == 0) return TextEncoding::kUtf8;  // ASCII reads the same in all
+  return TextEncoding::kGb18030;
+}
+
+TextEncoding DetectFileEncoding(int handle) {
+  constexpr size_t kStartBytes = 64 * 1024;
+  constexpr size_t kSampleBytes = 16 * 1024;
+  constexpr int kSamples = 8;
+  const int64_t size = std::max<int64_t>(0, os::FileSize(handle));
+  const auto read = [&](int64_t offset, size_t length) {
+    std::string bytes(length, '\0');
+    const int64_t n = os::ReadAt(handle, bytes.data(), length, offset);
+    bytes.resize(static_cast<size_t>(std::max<int64_t>(0, n)));
+    return bytes;
+  };
+  const std::string start = read(0, kStartBytes);
+  std::vector<std::string> samples;
+  if (size > static_cast<int64_t>(kStartBytes)) {
+    // Evenly through the rest of the book, the last one at its end: past any ASCII banner.
+    for (int k = 1; k <= kSamples; ++k) {
+      const int64_t at = kStartBytes + (size - static_cast<int64_t>(kStartBytes)) * k / kSamples -
+                         static_cast<int64_t>(kSampleBytes);
+      samples.push_back(read(std::max<int64_t>(kStartBytes, at) & ~int64_t{1}, kSampleBytes));
+    }
+  }
+  std::vector<std::string_view> views(samples.begin(), samples.end());
+  return DetectEncoding(start, views);
+}
+
+std::string ToUtf8(std::string_view bytes, TextEncoding encoding) {
+  if (encoding == TextEncoding::kUtf8) return ValidUtf8(bytes);
+  os::Transcoder converter(IconvName(encoding), "UTF-8", "\xEF\xBF\xBD");
+  return converter.Convert(bytes);
+}
+
+std::optional<std::string> FromUtf8(std::string_view text, TextEncoding encoding) {
+  if (encoding == TextEncoding::kUtf8) {
+    if (ValidUtf8(text) != text) return std::nullopt;
+    return std::string(text);
+  }
+  return os::Transcode(text, "UTF-8", InfoOf(encoding).iconv_name);
+}
+
+}  // namespace sablorin
