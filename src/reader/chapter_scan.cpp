@@ -283,7 +283,7 @@ std::vector<Chapter> SelectChapters(const std::vector<HeadingFound>& found) {
           const bool in_sequence =
               s.number == last_number + 1 || s.number == last_number || s.number <= 1;
           if (s.unit != main_unit || s.title_length > 20 || !in_sequence) break;
-          if (!glued_style && s.title_length <= 2) break;
+          if (!glued_style && s.title_length <= 1) break;
         }
         // A unit the book uses once, besides its own, is a mention, not a heading.
         keep = s.unit == main_unit || IsVolumeUnit(s.unit) || unit_count[s.unit] >= 2;

@@ -126,6 +126,52 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Repeat('b', 511), 513}, {"c", 514}}}),
     [](const auto& info) { return info.param.name; });
 
+// Books of a known encoding: UTF-8 splits at every line feed, UTF-16 reads two-byte units.
+TEST_F(BookFileTest, ReadsLinesInTheBooksEncoding) {
+  struct Case {
+    std::string name;
+    TextEncoding encoding;
+    std::string bytes;
+    std::vector<Step> expected;
+  };
+  const std::string le_a("a\0", 2), le_cr("\r\0", 2), le_lf("\n\0", 2), le_zh("\x2D\x4E", 2);
+  const std::string be_a("\0a", 2), be_cr("\0\r", 2), be_lf("\0\n", 2);
+  const Case cases[] = {
+      {"Utf8LfAfterCharacter",
+       TextEncoding::kUtf8,
+       "\xE4\xB8\xAD\nx\n",
+       {{"\xE4\xB8\xAD", 4}, {"x", 6}, {"", 6}}},
+      {"Utf8KeepsEndMarks", TextEncoding::kUtf8, std::string("ab\0c", 4), {{"ab", 2}, {"", 2}}},
+      {"Utf16LeLines",
+       TextEncoding::kUtf16Le,
+       "\xFF\xFE" + le_zh + le_cr + le_lf + le_a + le_lf,
+       {{"\xFF\xFE" + le_zh, 8}, {le_a, 12}, {"", 12}}},
+      {"Utf16BeLines",
+       TextEncoding::kUtf16Be,
+       be_a + be_lf + be_a + be_cr + be_lf,
+       {{be_a, 4}, {be_a, 10}, {"", 10}}},
+      // A 0x0A byte inside a unit is no line end; U+0000 ends the text.
+      {"Utf16LeByteIsNoUnit",
+       TextEncoding::kUtf16Le,
+       std::string("\x0A\x4E", 2) + le_lf,
+       {{std::string("\x0A\x4E", 2), 4}}},
+      {"Utf16LeNulEnds",
+       TextEncoding::kUtf16Le,
+       le_a + std::string("\0\0", 2) + le_a,
+       {{le_a, 2}, {"", 2}}},
+      {"Utf16OddLastByte", TextEncoding::kUtf16Le, le_a + "z", {{le_a + "z", 3}, {"", 3}}},
+      {"Utf16LongLineInPieces",
+       TextEncoding::kUtf16Le,
+       Repeat('x', 70000) + le_lf,
+       {{Repeat('x', 65536), 65536}, {Repeat('x', 4464), 70002}}},
+  };
+  for (const Case& c : cases) {
+    const int32_t file = Open(c.bytes);
+    SetBookEncoding(file, c.encoding);
+    EXPECT_EQ(ReadAll(file, c.expected.size()), c.expected) << c.name;
+  }
+}
+
 TEST_F(BookFileTest, PositionsPast4GiBAreExact) {
   constexpr int64_t k4GiB = int64_t{1} << 32;
   const std::string path = dir_.File("sparse.txt");

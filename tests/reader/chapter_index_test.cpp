@@ -1,0 +1,77 @@
+#include "reader/chapter_index.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "reader/settings.h"
+#include "support/temp_dir.h"
+
+namespace sablorin {
+namespace {
+
+class ChapterIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("XDG_CACHE_HOME", dir_.File("cache").c_str(), 1);
+    SetProgramDirectoryForTesting(dir_.path());
+  }
+  void TearDown() override { ::unsetenv("XDG_CACHE_HOME"); }
+
+  static ChapterIndexer::State WaitFor(const ChapterIndexer& indexer) {
+    for (int i = 0; i < 2000 && !indexer.Now().finished; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return indexer.Now();
+  }
+
+  testing::TempDir dir_;
+};
+
+TEST_F(ChapterIndexTest, ScansInTheBackgroundThenServesTheCacheUntilTheBookChanges) {
+  const std::string book = dir_.Write("book.txt", "第一章 甲\n正文\n第二章 乙\n正文\n");
+  EXPECT_FALSE(ReadChapterCache(book, TextEncoding::kUtf8));
+  {
+    ChapterIndexer indexer(book, TextEncoding::kUtf8);
+    const ChapterIndexer::State state = WaitFor(indexer);
+    ASSERT_TRUE(state.finished);
+    EXPECT_FALSE(state.failed);
+    EXPECT_EQ(state.percent, 100);
+    EXPECT_EQ(state.chapters.size(), 2u);
+  }
+  const auto cached = ReadChapterCache(book, TextEncoding::kUtf8);
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(*cached, (std::vector<Chapter>{{0, "第一章 甲", 1}, {21, "第二章 乙", 1}}));
+  // Another encoding, or a changed book, is scanned again.
+  EXPECT_FALSE(ReadChapterCache(book, TextEncoding::kGb18030));
+  dir_.Write("book.txt", "第一章 甲\n正文\n第二章 乙\n正文\n第三章 丙\n");
+  EXPECT_FALSE(ReadChapterCache(book, TextEncoding::kUtf8));
+}
+
+TEST_F(ChapterIndexTest, ABookThatCannotBeReadFinishesAsFailed) {
+  ChapterIndexer indexer(dir_.File("missing.txt"), TextEncoding::kUtf8);
+  const ChapterIndexer::State state = WaitFor(indexer);
+  EXPECT_TRUE(state.finished);
+  EXPECT_TRUE(state.failed);
+}
+
+TEST_F(ChapterIndexTest, TheReadersMarksAreKeptPerBookAndWinOverTheScan) {
+  const std::string book = dir_.File("a.txt");
+  ChapterMarks marks;
+  marks.not_chapters.insert(10);
+  marks.chapters[30] = "我的\t标题";
+  ASSERT_TRUE(WriteChapterMarks(book, marks));
+  const ChapterMarks read = ReadChapterMarks(book);
+  EXPECT_EQ(read.not_chapters, marks.not_chapters);
+  EXPECT_EQ(read.chapters.at(30), "我的 标题");  // a tab would break the line
+  EXPECT_TRUE(ReadChapterMarks(dir_.File("b.txt")).chapters.empty());
+
+  const std::vector<Chapter> scanned = {{0, "第一章", 1}, {10, "第二章", 1}, {50, "第三章", 1}};
+  EXPECT_EQ(ApplyMarks(scanned, read),
+            (std::vector<Chapter>{{0, "第一章", 1}, {30, "我的 标题", 1}, {50, "第三章", 1}}));
+}
+
+}  // namespace
+}  // namespace sablorin

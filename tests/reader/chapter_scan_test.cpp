@@ -1,0 +1,93 @@
+#include "reader/chapter_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reader/os_file.h"
+#include "support/temp_dir.h"
+
+namespace sablorin {
+namespace {
+
+std::vector<Chapter> ChaptersOf(const std::string& bytes, TextEncoding encoding) {
+  testing::TempDir dir;
+  const os::OpenResult opened = os::OpenForReading(dir.Write("book.txt", bytes));
+  std::vector<Chapter> chapters;
+  EXPECT_TRUE(FindChapters(opened.handle, encoding, chapters));
+  os::Close(opened.handle);
+  return chapters;
+}
+
+std::vector<std::string> Titles(const std::vector<Chapter>& chapters) {
+  std::vector<std::string> titles;
+  for (const Chapter& c : chapters) titles.push_back(c.title);
+  return titles;
+}
+
+std::string Body(int paragraphs) {
+  std::string body;
+  for (int i = 0; i < paragraphs; ++i)
+    body += "　　他们走了很久，终于看见了远处的灯火，心里才安定下来。\n";
+  return body;
+}
+
+TEST(SelectChapters, UsesTheWholeBookToTellHeadingsFromText) {
+  const std::string book =
+      "目录\n第一章 出发\n第二章 归来\n\n"  // a table of contents: its lines come again below
+      "第一章 出发\n" +
+      Body(5) + "第五回合\n" + Body(2) + "第一卷 完\n" + "第二章 归来\n第二章 归来\n" +
+      Body(3) +                                   // the same heading twice
+      "第三章重生\n" + Body(3) +                  // glued, but on the count
+      "1、先把水烧开\n2、再放茶叶\n" + Body(3) +  // a list, not headings
+      "尾声\n" + Body(2);
+  EXPECT_EQ(Titles(ChaptersOf(book, TextEncoding::kUtf8)),
+            (std::vector<std::string>{"第一章 出发", "第二章 归来", "第三章重生", "尾声"}));
+}
+
+TEST(SelectChapters, TakesNumberedTitlesOnlyAsARisingSeries) {
+  std::string book;
+  for (int n = 1; n <= 4; ++n)
+    book += "00" + std::to_string(n) + " 标题" + std::to_string(n) + "\n" + Body(6);
+  book += "7. 不在数列里的一行\n" + Body(6);
+  EXPECT_EQ(ChaptersOf(book, TextEncoding::kUtf8).size(), 4u);
+  // Three lines of a list in a row are no chapters.
+  EXPECT_TRUE(ChaptersOf("1 甲\n2 乙\n3 丙\n" + Body(3), TextEncoding::kUtf8).empty());
+}
+
+TEST(ScanHeadings, GivesExactOffsetsInEveryEncodingAndAcrossReadBlocks) {
+  // Headings around the scan's 256 KiB block edges, after a line too long to be one.
+  const std::string long_line(300 * 1024, 'x');
+  const std::string utf8 = "第一章 甲\n" + long_line + "\n第二章 乙\r\n" + Body(9000) + "第三章 丙";
+  for (TextEncoding encoding : kAllEncodings) {
+    if (encoding == TextEncoding::kBig5) continue;  // the fixture's simplified forms
+    const std::string bytes = FromUtf8(utf8, encoding).value();
+    const std::vector<Chapter> chapters = ChaptersOf(bytes, encoding);
+    ASSERT_EQ(Titles(chapters), (std::vector<std::string>{"第一章 甲", "第二章 乙", "第三章 丙"}))
+        << EncodingName(encoding);
+    const int unit = UnitSize(encoding);
+    const std::string second = FromUtf8("第二章", encoding).value();
+    EXPECT_EQ(chapters[0].offset, 0);
+    EXPECT_EQ(chapters[1].offset, static_cast<int64_t>(bytes.find(second)));
+    EXPECT_EQ(chapters[1].offset % unit, 0);
+    EXPECT_EQ(chapters[2].offset,
+              static_cast<int64_t>(bytes.rfind(FromUtf8("第三章", encoding).value())));
+  }
+}
+
+TEST(FindChapters, SplitsABigBookInTwoWithoutLosingOrMovingAHeading) {
+  std::string book;
+  const std::string body = Body(400);
+  int n = 0;
+  while (book.size() < (70u << 20)) book += "第" + std::to_string(++n) + "章 标题\n" + body;
+  const std::vector<Chapter> chapters = ChaptersOf(book, TextEncoding::kUtf8);
+  ASSERT_EQ(chapters.size(), static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    ASSERT_EQ(chapters[i].title, "第" + std::to_string(i + 1) + "章 标题");
+  }
+  EXPECT_EQ(chapters.back().offset, static_cast<int64_t>(book.rfind("第")));
+}
+
+}  // namespace
+}  // namespace sablorin

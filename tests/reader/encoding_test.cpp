@@ -1,0 +1,91 @@
+#include "reader/encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "reader/os_file.h"
+#include "support/temp_dir.h"
+
+namespace sablorin {
+namespace {
+
+std::string Repeat(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+std::string Encoded(std::string_view utf8, TextEncoding encoding) {
+  return FromUtf8(utf8, encoding).value_or("");
+}
+
+constexpr std::string_view kProse =
+    "第一章 开始\n　　他说：“我们明天再去看看吧，这个地方不大，人也不多。”\n"
+    "　　她笑了笑，没有回答，只是把手里的书放下了。\n";
+constexpr std::string_view kTraditional =
+    "第一章 開始\n　　他說：「我們明天再去看看吧，這個地方不大，人也不多。」\n"
+    "　　她笑了笑，沒有回答，只是把手裡的書放下了。\n";
+
+TEST(DetectEncoding, TellsEachEncodingFromItsBytes) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    TextEncoding expected;
+  };
+  const Case cases[] = {
+      {"gb", Encoded(Repeat(kProse, 20), TextEncoding::kGb18030), TextEncoding::kGb18030},
+      {"big5", Encoded(Repeat(kTraditional, 20), TextEncoding::kBig5), TextEncoding::kBig5},
+      // Traditional characters in GB are still GB.
+      {"gb traditional", Encoded(Repeat(kTraditional, 20), TextEncoding::kGb18030),
+       TextEncoding::kGb18030},
+      {"utf8", std::string(Repeat(kProse, 20)), TextEncoding::kUtf8},
+      {"utf8 bom", "\xEF\xBB\xBF" + std::string(kProse), TextEncoding::kUtf8},
+      {"utf16le bom", "\xFF\xFE" + Encoded(kProse, TextEncoding::kUtf16Le), TextEncoding::kUtf16Le},
+      {"utf16be bom", "\xFE\xFF" + Encoded(kProse, TextEncoding::kUtf16Be), TextEncoding::kUtf16Be},
+      // Without a mark, the zero bytes of line ends and ASCII tell the byte order.
+      {"utf16le bare", Encoded(Repeat("Chapter 1\n中文 text\n", 20), TextEncoding::kUtf16Le),
+       TextEncoding::kUtf16Le},
+      // A GB book behind a long ASCII banner: the samples from further in decide.
+      {"gb after banner",
+       Repeat("=== www.example.com ===\n", 4000) +
+           Encoded(Repeat(kProse, 400), TextEncoding::kGb18030),
+       TextEncoding::kGb18030},
+      // One broken byte does not make a UTF-8 book GB.
+      {"utf8 with a stray byte", Repeat(kProse, 40) + "\xB0" + std::string(Repeat(kProse, 40)),
+       TextEncoding::kUtf8},
+  };
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    const os::OpenResult opened = os::OpenForReading(dir.Write("book.txt", c.bytes));
+    ASSERT_GE(opened.handle, 0);
+    EXPECT_EQ(EncodingName(DetectFileEncoding(opened.handle)), EncodingName(c.expected)) << c.name;
+    os::Close(opened.handle);
+  }
+}
+
+TEST(EncodingNames, GoBothWaysAndIgnoreCase) {
+  for (TextEncoding encoding : kAllEncodings) {
+    EXPECT_EQ(EncodingNamed(EncodingName(encoding)), encoding);
+  }
+  EXPECT_EQ(EncodingNamed("big5"), TextEncoding::kBig5);
+  EXPECT_EQ(EncodingNamed("utf-16le"), TextEncoding::kUtf16Le);
+  EXPECT_FALSE(EncodingNamed("GBK"));
+  EXPECT_FALSE(EncodingNamed(""));
+}
+
+TEST(Conversion, ReplacesWhatDoesNotConvertAndRefusesWhatCannotBeWritten) {
+  EXPECT_EQ(ToUtf8("\xD6\xD0\xCE\xC4", TextEncoding::kGb18030), "中文");
+  EXPECT_EQ(ToUtf8("a\xFF"
+                   "b",
+                   TextEncoding::kGb18030),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(ToUtf8("a\xFF", TextEncoding::kUtf8), "a\xEF\xBF\xBD");
+  EXPECT_EQ(FromUtf8("中", TextEncoding::kUtf16Be), std::string("\x4E\x2D", 2));
+  EXPECT_FALSE(FromUtf8("这", TextEncoding::kBig5));  // a simplified form Big5 lacks
+  EXPECT_FALSE(FromUtf8("\xFF", TextEncoding::kUtf8));
+}
+
+}  // namespace
+}  // namespace sablorin
