@@ -11,6 +11,9 @@
 #include "app/command_line.h"
 #include "appearance/appearance_sliders.h"
 #include "appearance/title_cycle.h"
+#include "handlers/chapter_navigation.h"
+#include "handlers/encoding_choice.h"
+#include "handlers/find_in_book.h"
 #include "handlers/page_navigation.h"
 #include "handlers/window_events.h"
 #include "reader/os_file.h"
@@ -34,6 +37,16 @@ constexpr EventBinding kEventBindings[] = {
     {时钟1, Event::kTick, TitleTimerTick},
     {kMainWindow, Event::kBookshelf, BookshelfRequested},
     {kMainWindow, Event::kFileDropped, BookDropped},
+    {kMainWindow, Event::kChapterList, ChapterListRequested},
+    {kMainWindow, Event::kNextChapter, NextChapterRequested},
+    {kMainWindow, Event::kPreviousChapter, PreviousChapterRequested},
+    {kMainWindow, Event::kFind, FindRequested},
+    {kMainWindow, Event::kFindNext, FindNextRequested},
+    {kMainWindow, Event::kFindPrevious, FindPreviousRequested},
+    {kMainWindow, Event::kGoTo, GoToRequested},
+    {kMainWindow, Event::kEncodingChosen, EncodingChosen},
+    {kMainWindow, Event::kMarkChapter, MarkChapterRequested},
+    {kMainWindow, Event::kUnmarkChapter, UnmarkChapterRequested},
 };
 
 bool g_starting = false;
@@ -94,7 +107,8 @@ int StartRoutine(const std::string& book) {
   CreateMainWindow(kEventBindings);
   if (!book.empty() && TheMainWindow()) OpenChosenBook(book);
   RunMessageLoop();
-  FlushKeptWrites();  // what the last handler kept for later is stored before the end
+  StopChapterIndex();  // a scan under way ends with the window
+  FlushKeptWrites();   // what the last handler kept for later is stored before the end
   return 0;
 }
 

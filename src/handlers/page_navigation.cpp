@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "handlers/chapter_navigation.h"
 #include "handlers/open_failure_text.h"
 #include "reader/book_file.h"
 #include "reader/places.h"
@@ -37,9 +38,17 @@ void StorePlace(std::vector<SettingEntry> entries) {
 
 // The book on display gives way to the one just opened.
 void ReplaceBook(int32_t book, const std::string& path) {
+  StopChapterIndex();
   CloseBook(BookHandle);
   BookHandle = book;
   BookPath = path;
+}
+
+// The encoding the reader chose for the book, else the one its bytes show.
+void ReadBookIn(std::optional<TextEncoding> chosen) {
+  BookEncoding = chosen ? *chosen : DetectBookEncoding(BookHandle);
+  SetBookEncoding(BookHandle, BookEncoding);
+  SetEditTextEncoding(编辑框1, std::string(EncodingName(BookEncoding)));
 }
 
 // The settings hold the place of the book read last; before another book takes them over,
@@ -89,9 +98,11 @@ int Percent(int64_t offset, int64_t size) {
 int64_t StoredOffset(const std::string& text) { return TruncateToInteger(TextToNumber(text)); }
 
 void LoadPage() {
+  PageLineStarts.clear();
   do {
+    PageLineStarts.push_back(GetPosition(BookHandle));
     const std::string line = ReadLine(BookHandle);
-    AppendEditText(编辑框1, ConcatText(line, "\r\n"));
+    AppendEditText(编辑框1, ConcatText(line, LineBreak(BookEncoding)));
     LinesRead = LinesRead + 1;
     LastPosition = GetPosition(BookHandle);
     SeekTo(BookHandle, 1, LastPosition);
@@ -129,6 +140,9 @@ void OpenChosenBook(const std::string& path) {
   }
   const std::string last = Setting("suming");
   ReplaceBook(book, path);
+  const BookStart chosen = ReadBookStart(path);
+  const std::optional<Place> known = LookUpPlace(path, chosen.first_bytes);
+  ReadBookIn(known ? EncodingNamed(known->encoding) : std::nullopt);
   SetDialogFileName(通用对话框2, path);
   SetControlDisabled(按钮3, false);
   SetStatusText(状态条1, 0, path);
@@ -145,14 +159,13 @@ void OpenChosenBook(const std::string& path) {
     ClearEditText(编辑框1);
     LoadPage();
   } else {
-    const BookStart chosen = ReadBookStart(path);
-    const std::optional<Place> known = LookUpPlace(path, chosen.first_bytes);
     ShowPlace(last, {path, IdentityOf(chosen.first_bytes), chosen.size,
                      known ? known->page_start : "0", known ? known->back_mark : kFirstPageMark,
                      std::time(nullptr), known ? known->encoding : ""});
   }
   SetStatusText(状态条1, 2, NumberToText(LastPosition));
   SetControlFocus(编辑框1);
+  RunWhenIdle(IndexChapters);  // the chapters are looked for once the page is on the screen
 }
 
 void NextPageClicked() {
@@ -181,6 +194,32 @@ void PreviousPageClicked() {
     StorePlace({{"fanye", "", "0"}, {"num", "", "0"}});
   }
   LoadPage();
+}
+
+void JumpTo(int64_t offset) {
+  if (BookHandle == 0) return;
+  StorePlace({{"fanye", "", Setting("num")}, {"num", "", NumberToText(offset)}});
+  SeekTo(BookHandle, 1, offset);
+  LinesRead = 0;
+  SetControlDisabled(按钮2, false);
+  ClearEditText(编辑框1);
+  LoadPage();
+  SetStatusText(状态条1, 2, NumberToText(LastPosition));
+}
+
+void UseEncoding(TextEncoding encoding) {
+  if (BookHandle == 0) return;
+  StopChapterIndex();
+  BookEncoding = encoding;
+  SetBookEncoding(BookHandle, encoding);
+  SetEditTextEncoding(编辑框1, std::string(EncodingName(encoding)));
+  // The same page again, read the new way; the back mark stays.
+  SeekTo(BookHandle, 1, std::max<int64_t>(0, StoredOffset(Setting("num"))));
+  LinesRead = 0;
+  ClearEditText(编辑框1);
+  LoadPage();
+  SetStatusText(状态条1, 2, NumberToText(LastPosition));
+  RunWhenIdle(IndexChapters);
 }
 
 void BookDropped() { OpenChosenBook(GetDroppedFileName()); }

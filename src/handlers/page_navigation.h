@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "reader/encoding.h"
 
 // Page navigation: the handlers of the three buttons and the page loader they share. The
 // settings hold the book's path ("suming"), the start of the page on display ("num") and
@@ -15,6 +18,8 @@ inline int32_t BookHandle = 0;    // the book on display; 0 before one was opene
 inline int32_t LinesRead = 0;     // reads done by the page load under way
 inline int64_t LastPosition = 0;  // the offset just past the page on display
 inline std::string BookPath;      // the path of the book on display, as it was chosen
+inline TextEncoding BookEncoding = TextEncoding::kGb18030;  // how its bytes are read and shown
+inline std::vector<int64_t> PageLineStarts;                 // where each line of the page began
 
 void ChooseBookClicked();
 /** Opens the book as if chosen in the dialog: from the command line, a drop, the shelf. */
@@ -28,6 +33,15 @@ void PreviousPageClicked();
 
 /** Reads a page from BookHandle into the text view and shows it from its first line. */
 void LoadPage();
+
+/**
+ * Shows the page from `offset` as a page turn: the page on display becomes the one the back
+ * button returns to. Chapter, find and go-to jumps all land here.
+ */
+void JumpTo(int64_t offset);
+
+/** Reads and shows the book in `encoding` from now on, the page on display again. */
+void UseEncoding(TextEncoding encoding);
 
 /** The text's leading number as an offset, 64-bit; 0 without one. */
 int64_t StoredOffset(const std::string& text);

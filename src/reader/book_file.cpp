@@ -133,6 +133,11 @@ void CloseBook(int32_t file) {
   books.erase(it);
 }
 
+TextEncoding DetectBookEncoding(int32_t file) {
+  const OpenBookEntry* book = Find(file);
+  return book ? DetectFileEncoding(book->handle) : TextEncoding::kGb18030;
+}
+
 void SetBookEncoding(int32_t file, TextEncoding encoding) {
   if (OpenBookEntry* book = Find(file)) book->encoding = encoding;
 }
@@ -235,5 +240,10 @@ bool SeekTo(int32_t file, int32_t origin, int64_t offset) {
 }
 
 bool SeekToStart(int32_t file) { return SeekTo(file, 1, 0); }
+
+int64_t BookSize(int32_t file) {
+  const OpenBookEntry* book = Find(file);
+  return book ? os::FileSize(book->handle) : -1;
+}
 
 }  // namespace sablorin

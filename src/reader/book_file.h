@@ -30,6 +30,9 @@ int32_t OpenBook(const std::string& path, OpenFailure* failure = nullptr);
 /** Closes the book and forgets its number; an unknown number does nothing. */
 void CloseBook(int32_t file);
 
+/** The encoding the book's bytes show, from samples through the whole book. */
+TextEncoding DetectBookEncoding(int32_t file);
+
 /** How the book's lines are read; a book is read as GB18030 until told otherwise. */
 void SetBookEncoding(int32_t file, TextEncoding encoding);
 
@@ -47,5 +50,8 @@ int64_t GetPosition(int32_t file);
 bool SeekTo(int32_t file, int32_t origin, int64_t offset);
 
 bool SeekToStart(int32_t file);
+
+/** The book's size in bytes now; -1 for an unknown number or a failure. */
+int64_t BookSize(int32_t file);
 
 }  // namespace sablorin

@@ -67,9 +67,8 @@ size_t CountLineFeeds(const char* data, size_t from, size_t to, int64_t base,
                       TextEncoding encoding) {
   size_t count = 0;
   if (!IsUtf16(encoding)) {
-    for (const char* p = data + from; (p = static_cast<const char*>(
-                                           std::memchr(p, '\n', data + to - p))) != nullptr;
-         ++p) {
+    for (const char* p = data + from;
+         (p = static_cast<const char*>(std::memchr(p, '\n', data + to - p))) != nullptr; ++p) {
       ++count;
     }
     return count;
@@ -155,13 +154,14 @@ int64_t LineStartOf(int handle, TextEncoding encoding, int64_t offset) {
 std::optional<int64_t> FindForward(int handle, TextEncoding encoding, std::string_view sought,
                                    int64_t from, int64_t to, TaskControl* control) {
   std::optional<int64_t> found;
-  EachMatch(handle, sought, from, to, control,
-            [&](int64_t offset, const char* data, size_t index, int64_t base) {
-              if (!StartsCharacter(handle, encoding, data, index, base)) return true;
-              found = offset;
-              return false;
-            },
-            kNothingToDo);
+  EachMatch(
+      handle, sought, from, to, control,
+      [&](int64_t offset, const char* data, size_t index, int64_t base) {
+        if (!StartsCharacter(handle, encoding, data, index, base)) return true;
+        found = offset;
+        return false;
+      },
+      kNothingToDo);
   return found;
 }
 
@@ -176,12 +176,13 @@ std::optional<int64_t> FindBackward(int handle, TextEncoding encoding, std::stri
       control->Report(before - end, before - from);
     }
     std::optional<int64_t> last;
-    EachMatch(handle, sought, start, end, nullptr,
-              [&](int64_t offset, const char* data, size_t index, int64_t base) {
-                if (StartsCharacter(handle, encoding, data, index, base)) last = offset;
-                return true;
-              },
-              kNothingToDo);
+    EachMatch(
+        handle, sought, start, end, nullptr,
+        [&](int64_t offset, const char* data, size_t index, int64_t base) {
+          if (StartsCharacter(handle, encoding, data, index, base)) last = offset;
+          return true;
+        },
+        kNothingToDo);
     if (last) return last;
     end = start;
   }
@@ -194,20 +195,21 @@ std::vector<Match> FindAll(int handle, TextEncoding encoding, std::string_view s
   int64_t line = 1;
   int64_t counted = 0;  // line feeds are counted up to this offset
   const int64_t size = os::FileSize(handle);
-  EachMatch(handle, sought, 0, std::max<int64_t>(0, size), control,
-            [&](int64_t offset, const char* data, size_t index, int64_t base) {
-              if (!StartsCharacter(handle, encoding, data, index, base)) return true;
-              const size_t from = static_cast<size_t>(std::max<int64_t>(0, counted - base));
-              line += static_cast<int64_t>(CountLineFeeds(data, from, index, base, encoding));
-              counted = offset;
-              matches.push_back({offset, line});
-              return matches.size() < most;
-            },
-            [&](const char* data, size_t length, int64_t base) {
-              const size_t from = static_cast<size_t>(std::max<int64_t>(0, counted - base));
-              line += static_cast<int64_t>(CountLineFeeds(data, from, length, base, encoding));
-              counted = base + static_cast<int64_t>(length);
-            });
+  EachMatch(
+      handle, sought, 0, std::max<int64_t>(0, size), control,
+      [&](int64_t offset, const char* data, size_t index, int64_t base) {
+        if (!StartsCharacter(handle, encoding, data, index, base)) return true;
+        const size_t from = static_cast<size_t>(std::max<int64_t>(0, counted - base));
+        line += static_cast<int64_t>(CountLineFeeds(data, from, index, base, encoding));
+        counted = offset;
+        matches.push_back({offset, line});
+        return matches.size() < most;
+      },
+      [&](const char* data, size_t length, int64_t base) {
+        const size_t from = static_cast<size_t>(std::max<int64_t>(0, counted - base));
+        line += static_cast<int64_t>(CountLineFeeds(data, from, length, base, encoding));
+        counted = base + static_cast<int64_t>(length);
+      });
   return matches;
 }
 

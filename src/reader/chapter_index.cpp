@@ -169,6 +169,13 @@ ChapterIndexer::State ChapterIndexer::Now() const {
 
 void ChapterIndexer::Run() {
   os::LowerThreadPriority();
+  if (auto cached = ReadChapterCache(path_, encoding_)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.chapters = std::move(*cached);
+    state_.percent = 100;
+    state_.finished = true;
+    return;
+  }
   const auto stamp = os::StampOf(path_);
   const os::OpenResult opened = os::OpenForReading(path_);
   if (!stamp || opened.handle < 0) {

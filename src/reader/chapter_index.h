@@ -39,7 +39,8 @@ std::string ChapterCacheFile(const std::string& path);
 std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path,
                                                      TextEncoding encoding);
 
-/** The scan of one book, under way on a thread of its own from construction on. */
+/** The chapters of one book, from the cache or a scan, on a thread of its own from
+ * construction on: the window's thread never waits for either. */
 class ChapterIndexer {
  public:
   ChapterIndexer(std::string path, TextEncoding encoding);

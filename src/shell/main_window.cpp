@@ -186,6 +186,19 @@ void MainWindow::AddShortcuts() {
   add(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { ClickIfEnabled(按钮3); });
   add(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { ClickIfEnabled(按钮2); });
   add(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { Raise(kMainWindow, Event::kBookshelf); });
+  const std::pair<QKeySequence, Event> finder_keys[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_T), Event::kChapterList},
+      {QKeySequence(Qt::ALT | Qt::Key_PageDown), Event::kNextChapter},
+      {QKeySequence(Qt::ALT | Qt::Key_PageUp), Event::kPreviousChapter},
+      {QKeySequence(Qt::CTRL | Qt::Key_F), Event::kFind},
+      {QKeySequence(Qt::Key_F3), Event::kFindNext},
+      {QKeySequence(Qt::SHIFT | Qt::Key_F3), Event::kFindPrevious},
+      {QKeySequence(Qt::CTRL | Qt::Key_G), Event::kGoTo},
+  };
+  for (const auto& [keys, event] : finder_keys) {
+    add(keys, [this, event = event] { Raise(kMainWindow, event); });
+  }
+  text_view_->OnCommand([this](Event event) { Raise(kMainWindow, event); });
   text_view_->OnTurnRequested([this](TextView::Turn turn) {
     ClickIfEnabled(turn == TextView::Turn::kNext ? 按钮3 : 按钮2);
   });
@@ -238,6 +251,10 @@ void MainWindow::Start() {
 
 void MainWindow::Raise(Control source, Event event) {
   if (!complete_) return;  // nothing reaches a handler while the window is being built
+  // While the window waits for work, only what keeps it drawn goes on.
+  const bool keeps_window = event == Event::kSizeChanged || event == Event::kTick ||
+                            (event == Event::kPositionChanged && source == kMainWindow);
+  if (waiting_ && !keeps_window) return;
   for (const EventBinding& binding : bindings_) {
     if (binding.source == source && binding.event == event && binding.handler) {
       binding.handler();

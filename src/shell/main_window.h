@@ -44,6 +44,11 @@ class MainWindow : public QWidget {
   const std::string& dropped_file() const { return dropped_file_; }
   const std::string& file_name_setting() const { return file_name_setting_; }
   void set_file_name_setting(std::string path) { file_name_setting_ = std::move(path); }
+  /** While work runs with the window waiting, the reader's commands are not taken. */
+  void set_waiting(bool waiting) { waiting_ = waiting; }
+  /** The last passing notice, as its bytes. */
+  const std::string& last_notice() const { return last_notice_; }
+  void set_last_notice(std::string text) { last_notice_ = std::move(text); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -73,7 +78,9 @@ class MainWindow : public QWidget {
   QTimer* timer_ = nullptr;
   std::string file_name_setting_;
   std::string dropped_file_;
+  std::string last_notice_;
   bool complete_ = false;
+  bool waiting_ = false;
   bool frame_fitted_ = false;
   QSize reported_size_;
   QSize outer_size_;  // the design size, within the screen's work area

@@ -1,11 +1,15 @@
 #include "shell/text_view.h"
 
+#include <QActionGroup>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "shell/qt_colour.h"
 
@@ -27,7 +31,40 @@ void TextView::Append(std::string text) {
     // Appends made outside a handler still show once control returns to the event loop.
     QTimer::singleShot(0, this, [this] { FlushAppends(); });
   }
+  content_ += text;
   pending_.push_back(std::move(text));
+}
+
+QString TextView::Decode(std::string_view bytes) {
+  if (!fixed_decoder_) return decoder_.Decode(bytes);
+  return fixed_decoder_->decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+void TextView::SetEncoding(const std::string& name) {
+  FlushAppends();  // what came before is shown as it was
+  encoding_ = name;
+  fixed_decoder_.reset();
+  if (name.empty()) return;
+  // Stateless: each appended text is whole, and a broken one does not spoil the next.
+  auto decoder = std::make_unique<QStringDecoder>(name.c_str(), QStringDecoder::Flag::Stateless);
+  if (decoder->isValid()) fixed_decoder_ = std::move(decoder);
+}
+
+void TextView::SelectBytes(int64_t start, int64_t length) {
+  FlushAppends();
+  const auto size = static_cast<int64_t>(content_.size());
+  start = std::clamp<int64_t>(start, 0, size);
+  length = std::clamp<int64_t>(length, 0, size - start);
+  // The document holds a line break as one character.
+  const auto characters = [this](int64_t bytes) {
+    const QString text = Decode(std::string_view(content_).substr(0, static_cast<size_t>(bytes)));
+    return text.size() - text.count(QStringLiteral("\r\n"));
+  };
+  QTextCursor selection(document());
+  selection.setPosition(static_cast<int>(characters(start)));
+  selection.setPosition(static_cast<int>(characters(start + length)), QTextCursor::KeepAnchor);
+  setTextCursor(selection);
+  ensureCursorVisible();
 }
 
 void TextView::FlushAppends() {
@@ -36,7 +73,7 @@ void TextView::FlushAppends() {
   for (const std::string& text : pending_) total += text.size();
   QString joined;
   joined.reserve(static_cast<qsizetype>(total));
-  for (const std::string& text : pending_) joined += decoder_.Decode(text);
+  for (const std::string& text : pending_) joined += Decode(text);
   pending_.clear();
 
   QTextDocument* doc = document();
@@ -55,6 +92,7 @@ void TextView::FlushAppends() {
 
 void TextView::Clear() {
   pending_.clear();
+  content_.clear();
   decoder_.Reset();
   clear();
 }
@@ -106,6 +144,44 @@ void TextView::keyPressEvent(QKeyEvent* event) {
   if (verticalScrollBar()->value() == scrolled && textCursor().position() == caret) {
     turn_(event->key() == Qt::Key_PageDown ? Turn::kNext : Turn::kPrevious);
   }
+}
+
+// The edit commands, then the reader's own: the chapter list, find, go to, the encoding and
+// the chapter marks of the line under the mouse.
+void TextView::contextMenuEvent(QContextMenuEvent* event) {
+  context_line_ = cursorForPosition(event->pos()).blockNumber();
+  std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+  menu->addSeparator();
+  const auto add = [&](QMenu* to, const QString& text, Event command, QKeySequence keys = {}) {
+    QAction* action = to->addAction(text, this, [this, command] {
+      if (command_) command_(command);
+    });
+    action->setShortcut(keys);
+    return action;
+  };
+  add(menu.get(), QStringLiteral("目录"), Event::kChapterList, QKeySequence(Qt::CTRL | Qt::Key_T));
+  add(menu.get(), QStringLiteral("查找"), Event::kFind, QKeySequence(Qt::CTRL | Qt::Key_F));
+  add(menu.get(), QStringLiteral("跳转"), Event::kGoTo, QKeySequence(Qt::CTRL | Qt::Key_G));
+  QMenu* encodings = menu->addMenu(QStringLiteral("编码"));
+  auto* group = new QActionGroup(encodings);
+  for (const char* name : {"GB18030", "Big5", "UTF-8", "UTF-16LE", "UTF-16BE"}) {
+    QAction* action = encodings->addAction(QString::fromLatin1(name), this, [this, name] {
+      chosen_encoding_ = name;
+      if (command_) command_(Event::kEncodingChosen);
+    });
+    action->setCheckable(true);
+    action->setChecked(encoding_ == name);
+    group->addAction(action);
+  }
+  encodings->addSeparator();
+  encodings->addAction(QStringLiteral("自动检测"), this, [this] {
+    chosen_encoding_.clear();
+    if (command_) command_(Event::kEncodingChosen);
+  });
+  menu->addSeparator();
+  add(menu.get(), QStringLiteral("设为章节"), Event::kMarkChapter);
+  add(menu.get(), QStringLiteral("不是章节"), Event::kUnmarkChapter);
+  menu->exec(event->globalPos());
 }
 
 void TextView::mousePressEvent(QMouseEvent* event) {

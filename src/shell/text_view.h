@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QStringDecoder>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "shell/shown_text.h"
 #include "toolkit/controls.h"
+#include "toolkit/toolkit.h"
 
 namespace sablorin {
 
@@ -25,6 +28,17 @@ class TextView : public QPlainTextEdit {
   void SetTextColour(Colour colour);
   void SetBackColour(Colour colour);
 
+  /** Decodes texts appended from now on in the encoding named; "" decides per content. */
+  void SetEncoding(const std::string& name);
+  /** Selects bytes [start, start + length) of what was appended since the clear. */
+  void SelectBytes(int64_t start, int64_t length);
+  /** The line (block) the context menu was opened on last; -1 before it was. */
+  int context_line() const { return context_line_; }
+  /** The encoding the context menu chose last; "" for detection. */
+  const std::string& chosen_encoding() const { return chosen_encoding_; }
+  /** Where the context menu's own commands go. */
+  void OnCommand(std::function<void(Event)> command) { command_ = std::move(command); }
+
   /** Where the view sends a page turn asked for by a key past the page's edge. */
   enum class Turn { kNext, kPrevious };
   void OnTurnRequested(std::function<void(Turn)> turn) { turn_ = std::move(turn); }
@@ -33,6 +47,7 @@ class TextView : public QPlainTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -40,9 +55,16 @@ class TextView : public QPlainTextEdit {
 
  private:
   void ApplyColours();
+  QString Decode(std::string_view bytes);
 
   std::vector<std::string> pending_;
+  std::string content_;  // the bytes appended since the clear, for byte-exact selections
   ContentDecoder decoder_;
+  std::string encoding_;
+  std::unique_ptr<QStringDecoder> fixed_decoder_;
+  int context_line_ = -1;
+  std::string chosen_encoding_;
+  std::function<void(Event)> command_;
   Colour text_colour_ = 0;
   Colour back_colour_ = 0;
   std::function<void(Turn)> turn_;

@@ -1,15 +1,21 @@
 // The toolkit operations over Qt Widgets.
 #include <QApplication>
+#include <QEventLoop>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
 #include "shell/bookshelf_dialog.h"
+#include "shell/chapter_list_dialog.h"
 #include "shell/control_style.h"
+#include "shell/finder_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/main_window_definition.h"
 #include "shell/open_dialog.h"
@@ -33,6 +39,14 @@ TextView* View(Control control) {
 }
 
 int ClampSize(int value) { return std::clamp(value, 0, kLargestControlSize); }
+
+QString Utf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A progress dialog shows only for work that lasts longer than this.
+constexpr int kProgressDelayMs = 300;
+constexpr int kWorkPollMs = 10;
 
 // The filter text is label|pattern pairs; the dialog shows the labels. The only entry,
 // "*.txt" without a pattern, lists every file.
@@ -193,6 +207,93 @@ bool SelectControlStyle(int style) {
   control_style->SetFlatStyle(style >= 1 && style <= 3 ? style : 0);
   for (QWidget* widget : QApplication::allWidgets()) widget->update();
   return style >= 1 && style <= 3 ? true : was_installed;
+}
+
+void SetEditTextEncoding(Control control, const std::string& encoding) {
+  if (TextView* view = View(control)) view->SetEncoding(encoding);
+}
+
+void SelectEditBytes(Control control, int64_t start, int64_t length) {
+  if (TextView* view = View(control)) view->SelectBytes(start, length);
+}
+
+int GetContextLine(Control control) {
+  const TextView* view = View(control);
+  return view ? view->context_line() : -1;
+}
+
+std::string GetChosenEncoding() {
+  const TextView* view = View(编辑框1);
+  return view ? view->chosen_encoding() : std::string();
+}
+
+std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& poll,
+                                      const std::function<void(size_t)>& not_chapter) {
+  ChapterListDialog dialog(poll, not_chapter, TheMainWindow());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.chosen_row();
+}
+
+std::optional<FindRequest> ShowFindDialog(const std::string& last) {
+  FindDialog dialog(last, TheMainWindow());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.request();
+}
+
+bool WaitForWork(const std::string& title, const std::function<int()>& poll,
+                 const std::function<void()>& cancel) {
+  if (poll() < 0) return true;
+  MainWindow* window = TheMainWindow();
+  // The window's commands wait too: no second search starts inside this one.
+  if (window) window->set_waiting(true);
+  QProgressDialog progress(Utf8(title), QStringLiteral("取消"), 0, 100, window);
+  progress.setObjectName(QStringLiteral("progress"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(kProgressDelayMs);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  QEventLoop loop;
+  QTimer timer;
+  bool cancelled = false;
+  QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+    const int percent = poll();
+    if (percent < 0) return loop.quit();
+    progress.setValue(std::clamp(percent, 0, 99));
+  });
+  QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+    cancelled = true;
+    cancel();
+    loop.quit();
+  });
+  timer.start(kWorkPollMs);
+  progress.setValue(0);
+  loop.exec();
+  if (window) window->set_waiting(false);
+  return !cancelled;
+}
+
+std::optional<size_t> ShowFoundList(const std::vector<FoundRow>& rows, bool more) {
+  FoundListDialog dialog(rows, more, TheMainWindow());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.chosen_row();
+}
+
+std::optional<std::string> ShowGoToDialog() {
+  bool ok = false;
+  const QString text = QInputDialog::getText(TheMainWindow(), QStringLiteral("跳转"),
+                                             QStringLiteral("百分比（如 50%）或字节位置："),
+                                             QLineEdit::Normal, QString(), &ok);
+  if (!ok) return std::nullopt;
+  const QByteArray utf8 = text.toUtf8();
+  return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+void ShowNotice(const std::string& text) {
+  TextView* view = View(编辑框1);
+  if (!view) return;
+  const QPoint at = view->mapToGlobal(QPoint(view->width() / 4, view->height() / 3));
+  QToolTip::showText(at, Utf8(text), view, QRect(), 4000);
+  if (MainWindow* window = TheMainWindow()) window->set_last_notice(text);
 }
 
 void ShowWarning(const std::vector<std::string>& lines) {

@@ -13,7 +13,8 @@
 // crosses this header: texts are byte strings and decoded only where they are shown.
 namespace sablorin {
 
-// kBookshelf (Ctrl+B) and kFileDropped come from the main window beyond its design.
+// From kBookshelf on, events come from the main window beyond its design: its shortcuts,
+// drops and the text view's context menu.
 enum class Event {
   kCreated,
   kSizeChanged,
@@ -22,6 +23,16 @@ enum class Event {
   kTick,
   kBookshelf,
   kFileDropped,
+  kChapterList,      // Ctrl+T
+  kNextChapter,      // Alt+PageDown
+  kPreviousChapter,  // Alt+PageUp
+  kFind,             // Ctrl+F
+  kFindNext,         // F3
+  kFindPrevious,     // Shift+F3
+  kGoTo,             // Ctrl+G
+  kEncodingChosen,   // GetChosenEncoding tells which
+  kMarkChapter,      // the line GetContextLine tells is made a chapter
+  kUnmarkChapter,    // that line is not a chapter
 };
 
 /** `source` is a control, or kControlCount for the main window itself. */
@@ -60,6 +71,14 @@ void SetEditTextColour(Control control, Colour colour);
 void SetEditBackColour(Control control, Colour colour);
 /** Character height points x dpi / 72, rounded; below 0 counts as 0. */
 void SetEditFontSize(Control control, int points);
+/** The encoding the content is decoded with: a name of reader/encoding.h; "" decides per
+ * content between GBK and UTF-8. Applies to texts appended from then on. */
+void SetEditTextEncoding(Control control, const std::string& encoding);
+/** Selects `length` bytes from byte `start` of the content (the bytes appended since the
+ * clear) and brings them into view. */
+void SelectEditBytes(Control control, int64_t start, int64_t length);
+/** The line of the content (0 for the first) that the context menu was opened on last. */
+int GetContextLine(Control control);
 
 int GetSliderPosition(Control control);
 void SetLabelTextColour(Control control, Colour colour);
@@ -73,6 +92,9 @@ void SetDialogFileName(Control control, const std::string& path);
 
 /** The path of the file dropped on the window last, as bytes. */
 std::string GetDroppedFileName();
+
+/** The encoding chosen last in the context menu: a name of reader/encoding.h, "" to detect. */
+std::string GetChosenEncoding();
 
 /** Runs `work` once the window has shown what the running handler did. */
 void RunWhenIdle(void (*work)());
@@ -94,6 +116,58 @@ struct ShelfRow {
  */
 std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
                                     const std::function<bool(size_t)>& remove);
+
+// The dialogs of the finders. Their texts are UTF-8: what the reader typed, headings
+// and lines already converted from the book's encoding.
+
+struct ChapterRow {
+  std::string title;
+  int level;    // 0 for a volume, 1 for a chapter
+  int percent;  // where in the book it starts
+};
+
+struct ChapterListState {
+  std::vector<ChapterRow> rows;
+  int current = -1;      // the row of the chapter on display
+  int scanned = 100;     // percent of the book scanned so far
+  bool finished = true;  // false while the scan runs: the list asks again
+};
+
+/**
+ * The chapter list: `poll` gives the rows, and is asked again while the scan runs.
+ * `not_chapter(i)` drops row i at the reader's word. Gives the row to jump to.
+ */
+std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& poll,
+                                      const std::function<void(size_t)>& not_chapter);
+
+struct FindRequest {
+  std::string text;
+  bool all = false;  // list every match instead of going to the next
+};
+/** The find dialog, offering `last`; nothing when closed. */
+std::optional<FindRequest> ShowFindDialog(const std::string& last);
+
+/**
+ * Keeps the window alive while work runs elsewhere: `poll` gives its percent done, or -1
+ * once it is over. A dialog with progress shows if the work lasts; Esc there calls `cancel`
+ * and gives false.
+ */
+bool WaitForWork(const std::string& title, const std::function<int()>& poll,
+                 const std::function<void()>& cancel);
+
+struct FoundRow {
+  std::string text;  // the line around the match
+  int64_t line;      // 1 for the book's first line
+  std::string chapter;
+};
+/** The list of matches; `more` says the search stopped at the list's bound. */
+std::optional<size_t> ShowFoundList(const std::vector<FoundRow>& rows, bool more);
+
+/** The go-to dialog; gives what the reader typed. */
+std::optional<std::string> ShowGoToDialog();
+
+/** A passing notice near the text view that needs no answer. */
+void ShowNotice(const std::string& text);
 
 /** Panels outside 0..5 are ignored. */
 void SetStatusText(Control control, int panel, const std::string& text);

@@ -42,9 +42,13 @@ TEST_F(BookSearchTest, MatchesOnlyWhereACharacterStarts) {
       {"GbkWholeCharacter", TextEncoding::kGb18030, kGbk, "\xD6\xD0", 1, 7},
       {"GbkFromTheStart", TextEncoding::kGb18030, kGbk, "\xCE\xC4", 0, 2},
       // A lead byte pairs with what follows, even an ASCII byte.
-      {"GbkAsciiAfterLead", TextEncoding::kGb18030, "\xB0" "a\nab", "a", 0, 3},
+      {"GbkAsciiAfterLead", TextEncoding::kGb18030,
+       "\xB0"
+       "a\nab",
+       "a", 0, 3},
       {"Big5Seam", TextEncoding::kBig5, "\xA4\xA4\xA4\xE5", "\xA4\xA4", 1, std::nullopt},
-      {"Utf16OddOffset", TextEncoding::kUtf16Le, std::string(1, '\0') + le_zh + le_wen, le_zh, 0, std::nullopt},
+      {"Utf16OddOffset", TextEncoding::kUtf16Le, std::string(1, '\0') + le_zh + le_wen, le_zh, 0,
+       std::nullopt},
       {"Utf16Even", TextEncoding::kUtf16Le, le_wen + le_zh, le_zh, 0, 2},
       {"Utf8", TextEncoding::kUtf8, "abc中文", "文", 0, 6},
       {"NotThere", TextEncoding::kUtf8, "abc", "x", 0, std::nullopt},

@@ -1,6 +1,8 @@
 #include "support/fake_toolkit.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace sablorin {
 namespace {
@@ -125,6 +127,63 @@ bool SelectControlStyle(int style) {
   testing::Fake().control_style = style;
   Record("SelectControlStyle " + std::to_string(style));
   return true;
+}
+
+void SetEditTextEncoding(Control, const std::string& encoding) {
+  testing::Fake().view_encoding = encoding;
+}
+
+void SelectEditBytes(Control, int64_t start, int64_t length) {
+  testing::Fake().selection_start = start;
+  testing::Fake().selection_length = length;
+}
+
+int GetContextLine(Control) { return testing::Fake().context_line; }
+std::string GetChosenEncoding() { return testing::Fake().chosen_encoding; }
+
+std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& poll,
+                                      const std::function<void(size_t)>& not_chapter) {
+  Record("ShowChapterList");
+  // The list stays open until the scan is over, as a reader waiting for it would.
+  ChapterListState state = poll();
+  while (!state.finished) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    state = poll();
+  }
+  for (size_t row : testing::Fake().chapter_drops) not_chapter(row);
+  testing::Fake().chapter_list = testing::Fake().chapter_drops.empty() ? state : poll();
+  return testing::Fake().chapter_answer;
+}
+
+std::optional<FindRequest> ShowFindDialog(const std::string&) {
+  Record("ShowFindDialog");
+  return testing::Fake().find_answer;
+}
+
+bool WaitForWork(const std::string&, const std::function<int()>& poll,
+                 const std::function<void()>& cancel) {
+  if (testing::Fake().cancel_work) {
+    cancel();
+    return false;
+  }
+  while (poll() >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return true;
+}
+
+std::optional<size_t> ShowFoundList(const std::vector<FoundRow>& rows, bool) {
+  Record("ShowFoundList");
+  testing::Fake().found_rows = rows;
+  return testing::Fake().found_answer;
+}
+
+std::optional<std::string> ShowGoToDialog() {
+  Record("ShowGoToDialog");
+  return testing::Fake().go_to_answer;
+}
+
+void ShowNotice(const std::string& text) {
+  testing::Fake().notices.push_back(text);
+  Record("ShowNotice " + text);
 }
 
 void ShowWarning(const std::vector<std::string>& lines) {

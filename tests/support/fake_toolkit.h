@@ -34,6 +34,20 @@ struct FakeWindow {
   std::vector<ShelfRow> shelf_rows;
   std::vector<size_t> shelf_removals;
   std::optional<size_t> shelf_answer;
+  // The finders: what the view decodes with and selects, and how the reader answers.
+  std::string view_encoding;
+  int64_t selection_start = -1, selection_length = 0;
+  int context_line = -1;
+  std::string chosen_encoding;
+  ChapterListState chapter_list;  // as the list showed it last, once the scan was over
+  std::vector<size_t> chapter_drops;
+  std::optional<size_t> chapter_answer;
+  std::optional<FindRequest> find_answer;
+  bool cancel_work = false;  // the reader presses Esc while work runs
+  std::vector<FoundRow> found_rows;
+  std::optional<size_t> found_answer;
+  std::optional<std::string> go_to_answer;
+  std::vector<std::string> notices;
   std::vector<std::string> operations;
 };
 

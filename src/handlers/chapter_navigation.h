@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "reader/chapter_scan.h"
+
+// The chapters of the book on display: found in the background once its first page shows,
+// listed, stepped through, and corrected by the reader.
+namespace sablorin {
+
+/** Starts looking for the chapters of the book on display (from the cache, or a scan). */
+void IndexChapters();
+/** Forgets the chapters of the book on display, stopping a scan under way. */
+void StopChapterIndex();
+
+/** The chapters known so far, the reader's marks applied. */
+std::vector<Chapter> KnownChapters();
+
+/** The handlers of the chapter list, its two keys and the context menu's marks. */
+void ChapterListRequested();
+void NextChapterRequested();
+void PreviousChapterRequested();
+void MarkChapterRequested();
+void UnmarkChapterRequested();
+
+/** The chapter a byte offset lies in, by index into `chapters`; -1 before the first. */
+int ChapterAt(const std::vector<Chapter>& chapters, int64_t offset);
+
+}  // namespace sablorin

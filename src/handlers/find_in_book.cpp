@@ -1,0 +1,252 @@
+#include "handlers/find_in_book.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+#include "handlers/chapter_navigation.h"
+#include "handlers/page_navigation.h"
+#include "reader/book_file.h"
+#include "reader/book_search.h"
+#include "reader/os_file.h"
+#include "reader/settings.h"
+#include "reader/text.h"
+#include "toolkit/toolkit.h"
+
+namespace sablorin {
+namespace {
+
+// A list of every match stops here: more than a reader can look through.
+constexpr size_t kMostListed = 10000;
+// How much of a long line the list shows around its match, in bytes of the book.
+constexpr int64_t kListedContext = 120;
+
+struct FindState {
+  std::string query;                  // UTF-8, as typed
+  std::optional<int64_t> last_match;  // where the last match shown starts
+};
+
+FindState& State() {
+  static FindState state;
+  return state;
+}
+
+int64_t PageStart() { return std::max<int64_t>(0, StoredOffset(ReadSetting("num", "1", ""))); }
+
+// Runs `search` on a handle of its own in the background while the window waits with
+// progress; nothing when the reader cancelled, or the book could not be opened.
+template <typename Result, typename Search>
+std::optional<Result> Searched(Search search) {
+  const os::OpenResult opened = os::OpenForReading(BookPath);
+  if (opened.handle < 0) {
+    ShowNotice("无法读取这本书");
+    return std::nullopt;
+  }
+  auto result = std::make_shared<Result>();
+  std::optional<Result> outcome;
+  {
+    BackgroundTask task(
+        [&, handle = opened.handle](TaskControl& control) { *result = search(handle, control); });
+    const bool done = WaitForWork(
+        "查找", [&] { return task.finished() ? -1 : task.percent(); }, [&] { task.Cancel(); });
+    task.Join();
+    if (done) outcome = *result;
+  }
+  os::Close(opened.handle);
+  if (!outcome) ShowNotice("查找已取消");
+  return outcome;
+}
+
+// The query in the book's encoding; nothing (and a notice) when it has no form there.
+std::optional<std::string> Sought(const std::string& query) {
+  std::optional<std::string> sought = FromUtf8(query, BookEncoding);
+  if (!sought || sought->empty()) ShowNotice(ConcatText("这本书的编码写不出要找的字：", query));
+  return sought;
+}
+
+// Shows the page from the match's line, the match selected.
+void ShowMatch(int64_t match, size_t length) {
+  const os::OpenResult opened = os::OpenForReading(BookPath);
+  const int64_t start =
+      opened.handle >= 0 ? LineStartOf(opened.handle, BookEncoding, match) : match;
+  if (opened.handle >= 0) os::Close(opened.handle);
+  JumpTo(start);
+  SelectEditBytes(编辑框1, match - start, static_cast<int64_t>(length));
+  State().last_match = match;
+}
+
+void Find(bool forward) {
+  if (BookHandle == 0 || State().query.empty()) return;
+  const std::optional<std::string> sought = Sought(State().query);
+  if (!sought) return;
+  const int64_t size = BookSize(BookHandle);
+  const int64_t page_start = PageStart();
+  // From the match on display, else from the page on display.
+  const std::optional<int64_t> last = State().last_match;
+  const bool on_display = last && *last >= page_start && *last < LastPosition;
+  const int64_t from = on_display ? *last + (forward ? 1 : 0) : page_start;
+  struct Outcome {
+    std::optional<int64_t> match;
+    bool wrapped = false;
+  };
+  const auto outcome = Searched<Outcome>([&](int handle, TaskControl& control) {
+    Outcome o;
+    const int64_t overlap = static_cast<int64_t>(sought->size());
+    if (forward) {
+      o.match = FindForward(handle, BookEncoding, *sought, from, size, &control);
+      if (!o.match && !control.cancelled()) {
+        o.wrapped = true;
+        o.match =
+            FindForward(handle, BookEncoding, *sought, 0, std::min(size, from + overlap), &control);
+      }
+    } else {
+      o.match = FindBackward(handle, BookEncoding, *sought, 0, from, &control);
+      if (!o.match && !control.cancelled()) {
+        o.wrapped = true;
+        o.match = FindBackward(handle, BookEncoding, *sought, std::max<int64_t>(0, from - overlap),
+                               size, &control);
+      }
+    }
+    return o;
+  });
+  if (!outcome) return;
+  if (!outcome->match) return ShowNotice(ConcatText("找不到：", State().query));
+  ShowMatch(*outcome->match, sought->size());
+  if (outcome->wrapped) {
+    ShowNotice(forward ? "已到书末，从头继续查找" : "已到书首，从末尾继续查找");
+  }
+}
+
+// The text of the line around a match, for the list.
+std::string LineAround(int handle, int64_t match, size_t length) {
+  const int64_t start = std::max(LineStartOf(handle, BookEncoding, match), match - kListedContext);
+  std::string bytes(static_cast<size_t>(match - start) + length + kListedContext, '\0');
+  const int64_t n = os::ReadAt(handle, bytes.data(), bytes.size(), start);
+  bytes.resize(static_cast<size_t>(std::max<int64_t>(0, n)));
+  // Up to the line's end; a UTF-16 line feed is a whole unit.
+  const std::string_view feed = LineBreak(BookEncoding).substr(LineBreak(BookEncoding).size() / 2);
+  for (size_t i = static_cast<size_t>(match - start) + length; i + feed.size() <= bytes.size();
+       i += feed.size()) {
+    if (bytes.compare(i, feed.size(), feed) == 0) {
+      bytes.resize(i);
+      break;
+    }
+  }
+  std::string text = ToUtf8(bytes, BookEncoding);
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return text;
+}
+
+void FindAllRequested(const std::string& sought) {
+  struct Outcome {
+    std::vector<Match> matches;
+    std::vector<FoundRow> rows;
+  };
+  const std::vector<Chapter> chapters = KnownChapters();
+  const auto outcome = Searched<Outcome>([&](int handle, TaskControl& control) {
+    Outcome o;
+    o.matches = FindAll(handle, BookEncoding, sought, kMostListed + 1, &control);
+    for (size_t i = 0; i < o.matches.size() && i < kMostListed && !control.cancelled(); ++i) {
+      const int chapter = ChapterAt(chapters, o.matches[i].offset);
+      o.rows.push_back({LineAround(handle, o.matches[i].offset, sought.size()), o.matches[i].line,
+                        chapter < 0 ? "" : chapters[static_cast<size_t>(chapter)].title});
+    }
+    return o;
+  });
+  if (!outcome) return;
+  if (outcome->matches.empty()) return ShowNotice(ConcatText("找不到：", State().query));
+  const bool more = outcome->matches.size() > kMostListed;
+  const std::optional<size_t> chosen = ShowFoundList(outcome->rows, more);
+  if (chosen && *chosen < outcome->rows.size()) {
+    ShowMatch(outcome->matches[*chosen].offset, sought.size());
+  }
+}
+
+}  // namespace
+
+void FindRequested() {
+  if (BookHandle == 0) return;
+  const std::optional<FindRequest> request = ShowFindDialog(State().query);
+  if (!request || request->text.empty()) return;
+  if (request->text != State().query) State().last_match.reset();
+  State().query = request->text;
+  if (!request->all) return Find(true);
+  if (const std::optional<std::string> sought = Sought(request->text)) FindAllRequested(*sought);
+}
+
+void FindNextRequested() {
+  if (State().query.empty()) return FindRequested();
+  Find(true);
+}
+
+void FindPreviousRequested() {
+  if (State().query.empty()) return FindRequested();
+  Find(false);
+}
+
+std::optional<int64_t> GoToTarget(const std::string& text, int64_t size) {
+  std::string t = text;
+  // Full-width digits, point and percent sign, as a Chinese input method types them.
+  for (const auto& [wide, narrow] : {std::pair<std::string, std::string>{"％", "%"},
+                                     {"．", "."},
+                                     {"０", "0"},
+                                     {"１", "1"},
+                                     {"２", "2"},
+                                     {"３", "3"},
+                                     {"４", "4"},
+                                     {"５", "5"},
+                                     {"６", "6"},
+                                     {"７", "7"},
+                                     {"８", "8"},
+                                     {"９", "9"}}) {
+    for (size_t at; (at = t.find(wide)) != std::string::npos;) t.replace(at, wide.size(), narrow);
+  }
+  const size_t first = t.find_first_not_of(" \t");
+  const size_t last = t.find_last_not_of(" \t");
+  if (first == std::string::npos) return std::nullopt;
+  t = t.substr(first, last - first + 1);
+  if (!t.empty() && t.back() == '%') {
+    t.pop_back();
+    double percent = -1;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), percent);
+    if (error != std::errc() || end != t.data() + t.size() || t.empty() || !(percent >= 0) ||
+        percent > 100) {
+      return std::nullopt;
+    }
+    return std::min<int64_t>(
+        std::max<int64_t>(0, size - 1),
+        static_cast<int64_t>(std::floor(static_cast<double>(size) * percent / 100)));
+  }
+  int64_t offset = -1;
+  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), offset);
+  if (error != std::errc() || end != t.data() + t.size() || offset < 0 ||
+      offset >= std::max<int64_t>(1, size)) {
+    return std::nullopt;
+  }
+  return offset;
+}
+
+void GoToRequested() {
+  if (BookHandle == 0) return;
+  const std::optional<std::string> text = ShowGoToDialog();
+  if (!text) return;
+  const int64_t size = BookSize(BookHandle);
+  const std::optional<int64_t> target = GoToTarget(*text, size);
+  if (!target) {
+    return ShowWarning(
+        {ConcatText("无法跳转到：", *text),
+         ConcatText("请输入百分比（如 50%）或 0 到 ", NumberToText(std::max<int64_t>(0, size - 1)),
+                    " 之间的字节位置")});
+  }
+  const os::OpenResult opened = os::OpenForReading(BookPath);
+  int64_t start = *target;
+  if (opened.handle >= 0) {
+    start = LineStartOf(opened.handle, BookEncoding, *target);
+    os::Close(opened.handle);
+  }
+  JumpTo(start);
+}
+
+}  // namespace sablorin
