@@ -73,6 +73,7 @@ void ShowMatch(int64_t match, size_t length) {
   if (opened.handle >= 0) os::Close(opened.handle);
   JumpTo(start);
   SelectEditBytes(编辑框1, match - start, static_cast<int64_t>(length));
+  SetControlFocus(编辑框1);  // a selection shows in the view that has the keyboard
   State().last_match = match;
 }
 
@@ -118,22 +119,33 @@ void Find(bool forward) {
   }
 }
 
-// The text of the line around a match, for the list.
+// The text of the line around a match, for the list: from a character start at most
+// kListedContext bytes before the match to at most as many after it, within its line.
 std::string LineAround(int handle, int64_t match, size_t length) {
-  const int64_t start = std::max(LineStartOf(handle, BookEncoding, match), match - kListedContext);
-  std::string bytes(static_cast<size_t>(match - start) + length + kListedContext, '\0');
-  const int64_t n = os::ReadAt(handle, bytes.data(), bytes.size(), start);
+  const int64_t line_start = LineStartOf(handle, BookEncoding, match);
+  std::string bytes(static_cast<size_t>(match - line_start) + length + kListedContext, '\0');
+  const int64_t n = os::ReadAt(handle, bytes.data(), bytes.size(), line_start);
   bytes.resize(static_cast<size_t>(std::max<int64_t>(0, n)));
+  const size_t at = static_cast<size_t>(match - line_start);
+  size_t start = 0;  // walked in whole characters from the line's start
+  while (start + kListedContext < at) {
+    start += BookEncoding == TextEncoding::kUtf8 || UnitSize(BookEncoding) == 2
+                 ? static_cast<size_t>(UnitSize(BookEncoding))
+                 : (static_cast<unsigned char>(bytes[start]) >= 0x80 ? 2 : 1);
+  }
+  while (BookEncoding == TextEncoding::kUtf8 && start < at &&
+         (static_cast<unsigned char>(bytes[start]) & 0xC0) == 0x80) {
+    ++start;
+  }
   // Up to the line's end; a UTF-16 line feed is a whole unit.
   const std::string_view feed = LineBreak(BookEncoding).substr(LineBreak(BookEncoding).size() / 2);
-  for (size_t i = static_cast<size_t>(match - start) + length; i + feed.size() <= bytes.size();
-       i += feed.size()) {
+  for (size_t i = at + length; i + feed.size() <= bytes.size(); i += feed.size()) {
     if (bytes.compare(i, feed.size(), feed) == 0) {
       bytes.resize(i);
       break;
     }
   }
-  std::string text = ToUtf8(bytes, BookEncoding);
+  std::string text = ToUtf8(std::string_view(bytes).substr(start), BookEncoding);
   std::replace_if(
       text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   return text;

@@ -98,6 +98,7 @@ int64_t MultiplierOf(char32_t c) {
 void ReadTitle(std::u32string_view rest, HeadingShape& shape) {
   const std::u32string_view title = TrimSpaces(rest);
   shape.title_length = static_cast<int>(title.size());
+  shape.title_start = title.empty() ? 0 : title[0];
   shape.sentence = std::any_of(title.begin(), title.end(),
                                [](char32_t c) { return Contains(kSentenceMarks, c); }) ||
                    (!title.empty() && (title.back() == U'，' || title.back() == U','));

@@ -18,12 +18,13 @@ enum class HeadingKind {
 
 struct HeadingShape {
   HeadingKind kind = HeadingKind::kNumbered;
-  char32_t unit = 0;       // 章, 回, 卷 …; 'C' or 'P' for Chapter and Part; 0 for none
-  int64_t number = -1;     // -1 when the heading has none
-  bool separated = false;  // nothing, a space or a mark follows the number and unit
-  int title_length = 0;    // characters of the title after them
-  bool sentence = false;   // the title has the punctuation of running text
-  bool closing = false;    // the title only says the part is over: 完, 完结, 终
+  char32_t unit = 0;         // 章, 回, 卷 …; 'C' or 'P' for Chapter and Part; 0 for none
+  int64_t number = -1;       // -1 when the heading has none
+  bool separated = false;    // nothing, a space or a mark follows the number and unit
+  int title_length = 0;      // characters of the title after them
+  bool sentence = false;     // the title has the punctuation of running text
+  bool closing = false;      // the title only says the part is over: 完, 完结, 终
+  char32_t title_start = 0;  // the title's first character; 0 without a title
 };
 
 /** The line (without its line end) read as a heading, or nothing when it cannot be one. */

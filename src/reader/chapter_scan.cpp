@@ -19,6 +19,8 @@ constexpr size_t kBlockSize = 256 << 10;
 constexpr size_t kLongestHeadingChars = 60;
 constexpr int kLongestTitle = 40;
 constexpr int64_t kReportEvery = 16 << 20;
+// Words that follow a number in running text but never start a heading's title.
+constexpr std::u32string_view kGluedParticles = U"的了是在中里时后就也还都和与把被给对个位次天年名";
 
 // Characters that a heading's line may start with, once spaces are skipped.
 constexpr std::string_view kFirstCharacters =
@@ -261,13 +263,29 @@ std::vector<Chapter> SelectChapters(const std::vector<HeadingFound>& found) {
     }
   }
 
-  // How the book writes its own unit: with a space or mark after it, or glued to the title.
-  int main_separated = 0;
+  // Where the book's clear headings stand: most books indent their text, not headings.
+  int clear = 0, clear_indented = 0;
   for (const HeadingFound& f : found) {
-    main_separated +=
-        f.shape.kind == HeadingKind::kNumbered && f.shape.unit == main_unit && Keeps(f);
+    if (f.shape.kind == HeadingKind::kNumbered && f.shape.unit == main_unit && Keeps(f)) {
+      ++clear;
+      clear_indented += f.indented;
+    }
   }
-  const bool glued_style = main_separated * 5 < main_count * 4;
+  const bool headings_indented = clear_indented * 2 > clear;
+  // A title glued to the unit (第一章重生) reads as running text when a particle follows
+  // the unit (第一章的…), or when the line sits where the book's clear headings do not.
+  const auto glued_like_heading = [&](const HeadingFound& f) {
+    return f.shape.unit == main_unit && f.shape.title_length <= 20 &&
+           kGluedParticles.find(f.shape.title_start) == std::u32string_view::npos &&
+           (clear < 3 || f.indented == headings_indented);
+  };
+  int glued = 0;
+  for (const HeadingFound& f : found) {
+    glued += f.shape.kind == HeadingKind::kNumbered && !f.shape.separated && !f.shape.sentence &&
+             !f.shape.closing && glued_like_heading(f);
+  }
+  // The book writes its headings that way, or glues a few where it mostly separates.
+  const bool glued_style = glued > clear && glued >= 3;
 
   std::vector<const HeadingFound*> kept;
   int64_t last_number = -1;  // of the last heading kept in the book's own unit
@@ -278,12 +296,11 @@ std::vector<Chapter> SelectChapters(const std::vector<HeadingFound>& found) {
       case HeadingKind::kNumbered:
         if (s.closing || s.sentence || s.title_length > kLongestTitle) break;
         if (!s.separated) {
-          // A title glued to the unit (第一章重生) only in the book's own unit, and only where
-          // it goes on the count: 第五回合 in running text does not.
+          // Glued, it must also go on the count: 第五回合 in running text does not.
           const bool in_sequence =
-              s.number == last_number + 1 || s.number == last_number || s.number <= 1;
-          if (s.unit != main_unit || s.title_length > 20 || !in_sequence) break;
-          if (!glued_style && s.title_length <= 1) break;
+              s.number == last_number + 1 || last_number < 0 || (s.number == 1 && last_number > 1);
+          if (!glued_like_heading(f) || !in_sequence) break;
+          if (!glued_style && (clear < 3 || s.title_length <= 1)) break;
         }
         // A unit the book uses once, besides its own, is a mention, not a heading.
         keep = s.unit == main_unit || IsVolumeUnit(s.unit) || unit_count[s.unit] >= 2;

@@ -42,7 +42,9 @@ ChapterListDialog::ChapterListDialog(std::function<ChapterListState()> poll,
   list_->setHeaderLabels({QStringLiteral("章节"), QStringLiteral("进度")});
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
+  list_->header()->setStretchLastSection(false);
   list_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  list_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   progress_->setObjectName(QStringLiteral("scan"));
   progress_->setFormat(QStringLiteral("正在查找章节 %p%"));
 

@@ -26,10 +26,11 @@ FindDialog::FindDialog(const std::string& last, QWidget* parent)
   text_->selectAll();
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* next =
-      buttons->addButton(QStringLiteral("查找下一个"), QDialogButtonBox::AcceptRole);
+      buttons->addButton(QStringLiteral("查找下一个(&N)"), QDialogButtonBox::AcceptRole);
   next->setObjectName(QStringLiteral("findNext"));
   next->setDefault(true);
-  QPushButton* all = buttons->addButton(QStringLiteral("全部查找"), QDialogButtonBox::ActionRole);
+  QPushButton* all =
+      buttons->addButton(QStringLiteral("全部查找(&A)"), QDialogButtonBox::ActionRole);
   all->setObjectName(QStringLiteral("findAll"));
   buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
   connect(next, &QPushButton::clicked, this, [this] { Choose(false); });

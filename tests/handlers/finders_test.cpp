@@ -1,0 +1,188 @@
+// The chapter list, the chapter keys, find and go to over the fake window: every jump is a
+// page turn that the back button undoes, and the reader's choices outlive the run.
+#include <string>
+#include <vector>
+
+#include "handlers/chapter_navigation.h"
+#include "handlers/encoding_choice.h"
+#include "handlers/find_in_book.h"
+#include "reader/encoding.h"
+#include "support/handler_fixture.h"
+
+namespace sablorin {
+namespace {
+
+using namespace testing;
+
+// A book of chapters of 700 lines each: a chapter runs over more than one page.
+std::string ChapteredBook(int chapters) {
+  std::string book;
+  for (int c = 1; c <= chapters; ++c) {
+    book += "第" + std::to_string(c) + "章 标题" + std::to_string(c) + "\n";
+    for (int line = 1; line < 700; ++line) {
+      book += "　　第" + std::to_string(c) + "章的第" + std::to_string(line) + "行\n";
+    }
+  }
+  return book;
+}
+
+int64_t OffsetOf(const std::string& book, const std::string& text, size_t from = 0) {
+  return static_cast<int64_t>(book.find(text, from));
+}
+
+class FindersTest : public HandlerTest {
+ protected:
+  void SetUp() override {
+    HandlerTest::SetUp();
+    book_text_ = ChapteredBook(5);
+    book_ = dir_.Write("chapters.txt", book_text_);
+    Choose(book_);
+  }
+  // The page on display starts at this line of the book.
+  std::string FirstLine() { return Fake().view.substr(0, Fake().view.find("\r\n")); }
+  std::string book_text_;
+  std::string book_;
+};
+
+TEST_F(FindersTest, ChapterJumpsArePageTurnsTheBackButtonUndoes) {
+  Fake().chapter_answer = 2;
+  ChapterListRequested();
+  const ChapterListState& list = Fake().chapter_list;
+  ASSERT_EQ(list.rows.size(), 5u);
+  EXPECT_EQ(list.rows[2].title, "第3章 标题3");
+  EXPECT_EQ(list.current, 0);
+  EXPECT_EQ(FirstLine(), "第3章 标题3");
+  EXPECT_EQ(StoredOffset(Setting("num")), OffsetOf(book_text_, "第3章 标题"));
+  EXPECT_EQ(Setting("fanye"), "0");
+  EXPECT_FALSE(Fake().disabled[按钮2]);
+
+  NextChapterRequested();
+  EXPECT_EQ(FirstLine(), "第4章 标题4");
+  PreviousChapterRequested();
+  EXPECT_EQ(FirstLine(), "第3章 标题3");
+  PreviousPageClicked();  // back to where the previous chapter key was pressed
+  EXPECT_EQ(FirstLine(), "第4章 标题4");
+
+  // From a page inside chapter 4, the previous chapter is the start of chapter 4.
+  NextPageClicked();
+  PreviousChapterRequested();
+  EXPECT_EQ(FirstLine(), "第4章 标题4");
+  ChapterListRequested();
+  EXPECT_EQ(Fake().chapter_list.current, 3);
+}
+
+TEST_F(FindersTest, TheReadersMarksChangeTheListAndOutliveTheRun) {
+  Fake().context_line = 5;  // a body line of chapter 1
+  MarkChapterRequested();
+  Fake().chapter_drops = {2};  // 第2章 is not a chapter, says the reader
+  ChapterListRequested();
+  std::vector<std::string> titles;
+  for (const ChapterRow& row : Fake().chapter_list.rows) titles.push_back(row.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{"第1章 标题1", "第1章的第5行", "第3章 标题3",
+                                              "第4章 标题4", "第5章 标题5"}));
+  NewRun();
+  Choose(book_);
+  Fake().chapter_answer = 1;
+  ChapterListRequested();
+  EXPECT_EQ(Fake().chapter_list.rows.size(), 5u);
+  EXPECT_EQ(FirstLine(), "　　第1章的第5行");
+}
+
+TEST_F(FindersTest, FindGoesFromMatchToMatchAndWrapsWithANotice) {
+  Fake().find_answer = FindRequest{"第2章的第650行", false};
+  FindRequested();
+  const int64_t match = OffsetOf(book_text_, "第2章的第650行");
+  EXPECT_EQ(StoredOffset(Setting("num")), OffsetOf(book_text_, "　　第2章的第650行"));
+  EXPECT_EQ(Fake().selection_start, match - StoredOffset(Setting("num")));
+  EXPECT_EQ(Fake().selection_length, 19);  // the bytes of the text sought
+  EXPECT_EQ(Setting("fanye"), "0");
+
+  FindNextRequested();  // the only match: round the book and back to it
+  EXPECT_EQ(Fake().notices.back(), "已到书末，从头继续查找");
+  EXPECT_EQ(StoredOffset(Setting("num")), OffsetOf(book_text_, "　　第2章的第650行"));
+
+  Fake().find_answer = FindRequest{"的第1行", false};
+  FindRequested();
+  EXPECT_EQ(FirstLine(), "　　第3章的第1行");  // from the page on display on
+  FindPreviousRequested();
+  EXPECT_EQ(FirstLine(), "　　第2章的第1行");
+
+  Fake().find_answer = FindRequest{"没有这句话", false};
+  FindRequested();
+  EXPECT_EQ(Fake().notices.back(), "找不到：没有这句话");
+  EXPECT_EQ(FirstLine(), "　　第2章的第1行");
+}
+
+TEST_F(FindersTest, FindAllListsLinesAndChaptersAndJumps) {
+  ChapterListRequested();  // the scan is over before the search
+  Fake().find_answer = FindRequest{"章的第699行", true};
+  Fake().found_answer = 3;
+  FindRequested();
+  ASSERT_EQ(Fake().found_rows.size(), 5u);
+  EXPECT_EQ(Fake().found_rows[3].line, 4 * 700 - 0);
+  EXPECT_EQ(Fake().found_rows[3].chapter, "第4章 标题4");
+  EXPECT_EQ(Fake().found_rows[3].text, "　　第4章的第699行");
+  EXPECT_EQ(FirstLine(), "　　第4章的第699行");
+}
+
+TEST_F(FindersTest, ACancelledSearchLeavesThePage) {
+  Fake().cancel_work = true;
+  Fake().find_answer = FindRequest{"第5章", false};
+  FindRequested();
+  EXPECT_EQ(Fake().notices.back(), "查找已取消");
+  EXPECT_EQ(FirstLine(), "第1章 标题1");
+}
+
+TEST_F(FindersTest, GoToShowsTheLineThatHoldsThePlace) {
+  Fake().go_to_answer = "50%";
+  GoToRequested();
+  const int64_t middle = static_cast<int64_t>(book_text_.size() / 2);
+  const int64_t line_start = static_cast<int64_t>(book_text_.rfind('\n', middle - 1) + 1);
+  EXPECT_EQ(StoredOffset(Setting("num")), line_start);
+  Fake().go_to_answer = "abc";
+  GoToRequested();
+  EXPECT_EQ(Fake().warnings.size(), 1u);
+  EXPECT_EQ(StoredOffset(Setting("num")), line_start);
+}
+
+TEST(GoToTarget, ReadsPercentagesAndOffsetsAndRefusesTheRest) {
+  const std::pair<const char*, std::optional<int64_t>> cases[] = {
+      {"50%", 500},         {" 50 % ", std::nullopt},
+      {"０５０％", 500},    {"12.5%", 125},
+      {"100%", 999},        {"0%", 0},
+      {"999", 999},         {"1000", std::nullopt},
+      {"-1", std::nullopt}, {"101%", std::nullopt},
+      {"", std::nullopt},   {"1e3", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(GoToTarget(text, 1000), expected) << text;
+}
+
+TEST_F(FindersTest, TheChosenEncodingIsShownAndRemembered) {
+  EXPECT_EQ(Fake().view_encoding, "UTF-8");
+  Fake().chosen_encoding = "GB18030";
+  EncodingChosen();
+  EXPECT_EQ(Fake().view_encoding, "GB18030");
+  NewRun();
+  Choose(book_);
+  EXPECT_EQ(Fake().view_encoding, "GB18030");
+  Fake().chosen_encoding = "";  // detect again
+  EncodingChosen();
+  NewRun();
+  Choose(book_);
+  EXPECT_EQ(Fake().view_encoding, "UTF-8");
+}
+
+TEST_F(FindersTest, AUtf16BookIsReadAndShownInItsOwnUnits) {
+  const std::string book =
+      "\xFF\xFE" + FromUtf8("第1章 甲\r\n正文\r\n", TextEncoding::kUtf16Le).value();
+  Choose(dir_.Write("wide.txt", book));
+  EXPECT_EQ(Fake().view_encoding, "UTF-16LE");
+  EXPECT_EQ(Fake().view.substr(0, book.size() - 2 * 2 + 4),
+            book.substr(0, book.size() - 4) + std::string("\r\0\n\0", 4));
+  Fake().find_answer = FindRequest{"正文", false};
+  FindRequested();
+  EXPECT_EQ(StoredOffset(Setting("num")), static_cast<int64_t>(book.size() - 8));
+}
+
+}  // namespace
+}  // namespace sablorin
