@@ -81,6 +81,26 @@ TEST_F(BookSearchTest, FindsAcrossBlocksBackwardAndAll) {
   EXPECT_EQ(FindAll(handle, gb, "\xD6\xD0\xCE\xC4", 2).size(), 2u);
 }
 
+TEST_F(BookSearchTest, ABigBookSearchedInHalvesLosesNoMatchAndNoLine) {
+  std::string book(66 << 20, 'x');
+  for (size_t i = 99; i < book.size(); i += 100) book[i] = '\n';
+  const int64_t middle = static_cast<int64_t>(book.size() / 2);
+  // One match on each side, one cut by the middle, one at the very end.
+  const int64_t offsets[] = {10, middle - 2, middle + 50, static_cast<int64_t>(book.size()) - 4};
+  for (int64_t at : offsets) book.replace(static_cast<size_t>(at), 4, "\xD6\xD0\xCE\xC4");
+  const int handle = Open(book);
+  const std::vector<Match> all = FindAll(handle, TextEncoding::kGb18030, "\xD6\xD0\xCE\xC4", 100);
+  ASSERT_EQ(all.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(all[i].offset, offsets[i]);
+    EXPECT_EQ(all[i].line, offsets[i] / 100 + 1);
+  }
+  EXPECT_EQ(FindForward(handle, TextEncoding::kGb18030, "\xD6\xD0\xCE\xC4", 11, INT64_MAX),
+            offsets[1]);
+  EXPECT_EQ(FindForward(handle, TextEncoding::kGb18030, "\xD6\xD0\xCE\xC4", middle, INT64_MAX),
+            offsets[2]);
+}
+
 TEST_F(BookSearchTest, ACancelledSearchStops) {
   const int handle = Open(std::string(4 << 20, 'x'));
   TaskControl* seen = nullptr;
