@@ -196,7 +196,7 @@ void ChapterIndexer::Run() {
       },
       found);
   os::Close(opened.handle);
-  std::vector<Chapter> chapters = SelectChapters(found);
+  std::vector<Chapter> chapters = SelectChapters(std::move(found));
   // A book that changed while it was scanned is scanned again next time.
   if (whole && os::StampOf(path_) == stamp) WriteCache(path_, encoding_, *stamp, chapters);
   std::lock_guard<std::mutex> lock(mutex_);

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <unordered_map>
 
 #include "reader/os_file.h"
 #include "reader/os_transcode.h"
@@ -241,7 +242,7 @@ std::vector<Chapter> ClearChapters(const std::vector<HeadingFound>& found) {
   return chapters;
 }
 
-std::vector<Chapter> SelectChapters(const std::vector<HeadingFound>& found) {
+std::vector<Chapter> SelectChapters(std::vector<HeadingFound> found) {
   // The unit the book numbers its chapters with, and how it writes them.
   std::map<char32_t, int> unit_count;
   for (const HeadingFound& f : found) {
@@ -287,9 +288,9 @@ std::vector<Chapter> SelectChapters(const std::vector<HeadingFound>& found) {
   // The book writes its headings that way, or glues a few where it mostly separates.
   const bool glued_style = glued > clear && glued >= 3;
 
-  std::vector<const HeadingFound*> kept;
+  std::vector<HeadingFound*> kept;
   int64_t last_number = -1;  // of the last heading kept in the book's own unit
-  for (const HeadingFound& f : found) {
+  for (HeadingFound& f : found) {
     const HeadingShape& s = f.shape;
     bool keep = false;
     switch (s.kind) {
@@ -322,8 +323,8 @@ std::vector<Chapter> SelectChapters(const std::vector<HeadingFound>& found) {
   int numbered = 0;
   for (const HeadingFound* f : kept) numbered += f->shape.kind == HeadingKind::kNumbered;
   if (numbered < 3) {
-    std::vector<const HeadingFound*> series;
-    for (const HeadingFound& f : found) {
+    std::vector<HeadingFound*> series;
+    for (HeadingFound& f : found) {
       if (f.shape.kind != HeadingKind::kListed || f.shape.sentence || f.shape.title_length > 30) {
         continue;
       }
@@ -339,21 +340,36 @@ std::vector<Chapter> SelectChapters(const std::vector<HeadingFound>& found) {
   }
 
   // A table of contents at the front: headings on lines one after another, each of
-  // which comes again later in the book. Repeated headings keep their first line.
-  std::map<std::string, size_t> last_seen;
-  for (size_t i = 0; i < kept.size(); ++i) last_seen[kept[i]->title] = i;
+  // which comes again later in the book. Repeated headings keep their first line. Only the
+  // titles of such runs are looked up again, so this costs little for any book.
+  const size_t n = kept.size();
+  std::vector<bool> in_run(n, false);
+  std::unordered_map<std::string_view, size_t> last_seen;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    if (kept[i + 1]->text_line == kept[i]->text_line + 1) {
+      in_run[i] = in_run[i + 1] = true;
+      last_seen.emplace(kept[i]->title, 0);
+      last_seen.emplace(kept[i + 1]->title, 0);
+    }
+  }
+  for (size_t i = 0; i < n && !last_seen.empty(); ++i) {
+    if (auto it = last_seen.find(kept[i]->title); it != last_seen.end()) it->second = i;
+  }
+  std::vector<bool> dropped(n, false);
+  for (size_t i = 0; i < n; ++i) {
+    const bool repeated = i > 0 && in_run[i] && kept[i - 1]->text_line + 1 == kept[i]->text_line &&
+                          kept[i - 1]->title == kept[i]->title;
+    dropped[i] = (in_run[i] && last_seen[kept[i]->title] > i + 1) || repeated;
+  }
   std::vector<Chapter> chapters;
-  for (size_t i = 0; i < kept.size(); ++i) {
-    const HeadingFound& f = *kept[i];
-    const bool next_is_adjacent = i + 1 < kept.size() && kept[i + 1]->text_line == f.text_line + 1;
-    const bool previous_is_adjacent = i > 0 && kept[i - 1]->text_line + 1 == f.text_line;
-    if ((next_is_adjacent || previous_is_adjacent) && last_seen[f.title] > i + 1) continue;
-    if (previous_is_adjacent && kept[i - 1]->title == f.title) continue;
+  for (size_t i = 0; i < n; ++i) {
+    if (dropped[i]) continue;
+    HeadingFound& f = *kept[i];
     const bool volume = (f.shape.kind == HeadingKind::kNumbered && IsVolumeUnit(f.shape.unit) &&
                          has_chapter_units) ||
                         f.shape.kind == HeadingKind::kVolume ||
                         (f.shape.kind == HeadingKind::kEnglish && f.shape.unit == U'P');
-    chapters.push_back({f.offset, f.title, volume ? 0 : 1});
+    chapters.push_back({f.offset, std::move(f.title), volume ? 0 : 1});
   }
   return chapters;
 }
@@ -394,7 +410,7 @@ bool FindChapters(int handle, TextEncoding encoding, std::vector<Chapter>& chapt
     f.text_line += first_lines;
     first.push_back(std::move(f));
   }
-  chapters = SelectChapters(first);
+  chapters = SelectChapters(std::move(first));
   return true;
 }
 

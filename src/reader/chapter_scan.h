@@ -42,7 +42,7 @@ bool ScanRange(int handle, TextEncoding encoding, int64_t from, int64_t to,
                std::vector<HeadingFound>& found, int64_t& text_lines);
 
 /** The headings that the whole book bears out as chapters. */
-std::vector<Chapter> SelectChapters(const std::vector<HeadingFound>& found);
+std::vector<Chapter> SelectChapters(std::vector<HeadingFound> found);
 
 /** What can be shown while the scan runs: the headings that are clear on their own. */
 std::vector<Chapter> ClearChapters(const std::vector<HeadingFound>& found);
