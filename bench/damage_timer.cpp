@@ -2,14 +2,18 @@
 // pixels that change on the screen for it (XDamage), on a real X server such as Xvfb. Two
 // programs run side by side and take turns, A B A B, so that the machine's moods touch both
 // alike; medians and spread are printed, and the ratio of A to B.
-//   damage_timer RUNS KEYS -- PROGRAM_A [ARG...] -- PROGRAM_B [ARG...]
+//   damage_timer RUNS KEYS [--load PID] -- PROGRAM_A [ARG...] -- PROGRAM_B [ARG...]
 // KEYS is an X key name with optional modifiers ("ctrl+Next", "Return"), or "click:X,Y" for
-// a click of the left button at that place in the window.
+// a click of the left button at that place in the window; several, separated by commas,
+// are sent in turn and only the last is timed ("ctrl+b,Return": open the shelf's first
+// book). With --load, the process PID (a background load) runs only during A's turns: it is
+// continued before each of them and stopped before each of B's.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,18 +130,26 @@ struct Input {
   int x = 0, y = 0;
 };
 
-// One input on the program's window: the time to its first and to its last damage.
-void TimeOne(Program& program, const Input& input) {
-  XSetInputFocus(g_display, program.window, RevertToParent, CurrentTime);
-  XRaiseWindow(g_display, program.window);
-  XSync(g_display, False);
-  Settle(150);
-  const auto start = Clock::now();
+void Send(const Program& program, const Input& input) {
   if (input.click) {
     Click(program, input.x, input.y);
   } else {
     SendKeys(input.keys);
   }
+}
+
+// The inputs on the program's window, the last one timed: to its first and last damage.
+void TimeOne(Program& program, const std::vector<Input>& inputs) {
+  XSetInputFocus(g_display, program.window, RevertToParent, CurrentTime);
+  XRaiseWindow(g_display, program.window);
+  XSync(g_display, False);
+  Settle(150);
+  for (size_t i = 0; i + 1 < inputs.size(); ++i) {
+    Send(program, inputs[i]);
+    Settle(300);
+  }
+  const auto start = Clock::now();
+  Send(program, inputs.back());
   double first = -1, last = -1;
   XEvent event;
   // Painting is over when nothing more changes for 200 ms.
@@ -185,8 +197,11 @@ int main(int argc, char** argv) {
   const int runs = std::atoi(argv[1]);
   Program programs[2];
   int which = -1;
+  pid_t load = 0;
   for (int i = 3; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--") == 0) {
+    if (which < 0 && std::strcmp(argv[i], "--load") == 0 && i + 1 < argc) {
+      load = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--") == 0) {
       ++which;
     } else if (which >= 0 && which < 2) {
       programs[which].argv.push_back(argv[i]);
@@ -207,15 +222,30 @@ int main(int argc, char** argv) {
     }
     Settle(500);
   }
-  Input input;
-  if (std::sscanf(argv[2], "click:%d,%d", &input.x, &input.y) == 2) {
-    input.click = true;
-  } else {
-    input.keys = ParseKeys(argv[2]);
+  std::vector<Input> inputs;
+  const std::string all_keys = argv[2];
+  for (size_t start = 0; start <= all_keys.size();) {
+    size_t end = all_keys.find(',', start);
+    if (all_keys.compare(start, 6, "click:") == 0) end = all_keys.find(',', end + 1);
+    const std::string one = all_keys.substr(start, end - start);
+    Input input;
+    if (std::sscanf(one.c_str(), "click:%d,%d", &input.x, &input.y) == 2) {
+      input.click = true;
+    } else {
+      input.keys = ParseKeys(one);
+    }
+    inputs.push_back(input);
+    if (end == std::string::npos) break;
+    start = end + 1;
   }
+  if (load > 0) kill(load, SIGSTOP);
   for (int run = 0; run < runs; ++run) {
-    for (Program& program : programs) TimeOne(program, input);
+    if (load > 0) kill(load, SIGCONT);
+    TimeOne(programs[0], inputs);
+    if (load > 0) kill(load, SIGSTOP);
+    TimeOne(programs[1], inputs);
   }
+  if (load > 0) kill(load, SIGCONT);
   Report(programs[0].argv[0], programs[0]);
   Report(programs[1].argv[0], programs[1]);
   std::printf("ratio A/B: %.2fx\n", sablorin::bench::Median(programs[0].last_ms) /

@@ -13,6 +13,9 @@
 namespace sablorin {
 namespace {
 
+// The scan waits this long, so that the page just shown is on the screen before it starts.
+constexpr std::chrono::milliseconds kScanDelay(150);
+
 struct ChapterState {
   std::unique_ptr<ChapterIndexer> indexer;
   std::vector<Chapter> found;  // once the indexer finished
@@ -86,7 +89,7 @@ void IndexChapters() {
   StopChapterIndex();
   ChapterState& state = State();
   state.marks = ReadChapterMarks(BookPath);
-  state.indexer = std::make_unique<ChapterIndexer>(BookPath, BookEncoding);
+  state.indexer = std::make_unique<ChapterIndexer>(BookPath, BookEncoding, kScanDelay);
 }
 
 void StopChapterIndex() {

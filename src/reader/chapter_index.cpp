@@ -154,11 +154,16 @@ std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path,
   return chapters;
 }
 
-ChapterIndexer::ChapterIndexer(std::string path, TextEncoding encoding)
-    : path_(std::move(path)), encoding_(encoding), thread_([this] { Run(); }) {}
+ChapterIndexer::ChapterIndexer(std::string path, TextEncoding encoding,
+                               std::chrono::milliseconds delay)
+    : path_(std::move(path)), encoding_(encoding), delay_(delay), thread_([this] { Run(); }) {}
 
 ChapterIndexer::~ChapterIndexer() {
-  stop_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  stopped_.notify_all();
   thread_.join();
 }
 
@@ -169,6 +174,10 @@ ChapterIndexer::State ChapterIndexer::Now() const {
 
 void ChapterIndexer::Run() {
   os::LowerThreadPriority();
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (stopped_.wait_for(lock, delay_, [this] { return stop_.load(); })) return;
+  }
   if (auto cached = ReadChapterCache(path_, encoding_)) {
     std::lock_guard<std::mutex> lock(mutex_);
     state_.chapters = std::move(*cached);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -43,7 +45,9 @@ std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path,
  * construction on: the window's thread never waits for either. */
 class ChapterIndexer {
  public:
-  ChapterIndexer(std::string path, TextEncoding encoding);
+  /** `delay` lets what the window just drew reach the screen before the scan competes. */
+  ChapterIndexer(std::string path, TextEncoding encoding,
+                 std::chrono::milliseconds delay = std::chrono::milliseconds(0));
   /** Stops the scan where it is and waits for its thread, which is never long. */
   ~ChapterIndexer();
   ChapterIndexer(const ChapterIndexer&) = delete;
@@ -62,8 +66,10 @@ class ChapterIndexer {
 
   const std::string path_;
   const TextEncoding encoding_;
+  const std::chrono::milliseconds delay_;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
+  std::condition_variable stopped_;
   State state_;
   std::thread thread_;
 };
