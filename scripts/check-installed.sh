@@ -28,7 +28,7 @@ else
   as_user=()
 fi
 run() {
-  "${as_user[@]}" env -u XDG_CONFIG_HOME HOME="$home" XDG_RUNTIME_DIR="$home/runtime" \
+  "${as_user[@]}" env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME="$home" XDG_RUNTIME_DIR="$home/runtime" \
     DISPLAY="$display" LANG=C.UTF-8 "$@" > /dev/null 2>&1 &
   pid=$!
   window=$(timeout 20 xdotool search --sync --onlyvisible --name Sablorin | head -1)
@@ -62,7 +62,12 @@ check_run() {
 
 check_run "$program" "$home/.config/sablorin/setup.ini"
 [[ ! -e "$(dirname "$program")/setup.ini" ]] || fail "settings written beside $program"
-echo "installed copy: the book resumed, settings in the user's configuration folder"
+compgen -G "$home/.cache/sablorin/*.chapters" > /dev/null ||
+  fail "no chapter list cached in the user's cache folder"
+said=$("${as_user[@]}" env -u DISPLAY HOME="$home" "$program" --encoding "$book")
+[[ $said == UTF-8 ]] || fail "--encoding said '$said'"
+echo "installed copy: the book resumed, settings in the user's configuration folder," \
+  "chapters in the user's cache"
 
 mkdir -p "$home/portable"
 cp "$program" "$home/portable/sablorin"
