@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "reader/fnv.h"
@@ -194,12 +195,17 @@ void ChapterIndexer::Run() {
   }
   const int64_t size = std::max<int64_t>(1, stamp->size);
   std::vector<HeadingFound> found;
+  size_t shown = 0;  // of the headings found, those already in the state
   const bool whole = ScanHeadings(
       opened.handle, encoding_,
       [&](int64_t done, const std::vector<HeadingFound>& so_far) {
-        std::vector<Chapter> clear = ClearChapters(so_far);
+        const std::vector<HeadingFound> fresh(so_far.begin() + static_cast<ptrdiff_t>(shown),
+                                              so_far.end());
+        shown = so_far.size();
+        std::vector<Chapter> clear = ClearChapters(fresh);
         std::lock_guard<std::mutex> lock(mutex_);
-        state_.chapters = std::move(clear);
+        state_.chapters.insert(state_.chapters.end(), std::make_move_iterator(clear.begin()),
+                               std::make_move_iterator(clear.end()));
         state_.percent = static_cast<int>(std::min<int64_t>(99, done * 100 / size));
         return !stop_.load();
       },
