@@ -108,7 +108,8 @@ int StartRoutine(const std::string& book) {
   if (!book.empty() && TheMainWindow()) OpenChosenBook(book);
   RunMessageLoop();
   StopChapterIndex();  // a scan under way ends with the window
-  FlushKeptWrites();   // what the last handler kept for later is stored before the end
+  WaitForChapterScans(std::chrono::seconds(2));
+  FlushKeptWrites();  // what the last handler kept for later is stored before the end
   return 0;
 }
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include "handlers/page_navigation.h"
 #include "reader/book_file.h"
 #include "reader/chapter_index.h"
+#include "reader/os_file.h"
 #include "reader/settings.h"
 #include "reader/text.h"
 #include "toolkit/toolkit.h"
@@ -17,10 +20,16 @@ namespace {
 constexpr std::chrono::milliseconds kScanDelay(150);
 
 struct ChapterState {
+  std::string path;  // the book the chapters are of, read in `encoding`
+  TextEncoding encoding = TextEncoding::kGb18030;
+  std::optional<os::FileStamp> stamp;
   std::unique_ptr<ChapterIndexer> indexer;
-  std::vector<Chapter> found;  // once the indexer finished
-  ChapterMarks marks;
+  ChapterIndexer::Chapters found;  // once the indexer finished
   bool finished = false;
+  ChapterMarks marks;
+  bool marks_changed = false;
+  ChapterIndexer::Chapters shown;       // what was known, the marks applied
+  ChapterIndexer::Chapters shown_from;  // what `shown` was made from
 };
 
 ChapterState& State() {
@@ -28,16 +37,35 @@ ChapterState& State() {
   return state;
 }
 
-// Takes over what the indexer found, once it is done.
-ChapterIndexer::State Refresh() {
+const ChapterIndexer::Chapters& NoChapters() {
+  static const ChapterIndexer::Chapters none = std::make_shared<const std::vector<Chapter>>();
+  return none;
+}
+
+// What is known now, the marks applied; the list is made again only when it or the marks
+// changed, so that a key on a book of 100,000 chapters copies nothing.
+ChapterIndexer::State Current() {
   ChapterState& state = State();
-  if (!state.indexer) return {state.found, 100, state.finished, false};
-  ChapterIndexer::State now = state.indexer->Now();
-  if (now.finished) {
-    state.found = now.chapters;
-    state.finished = true;
-    state.indexer.reset();
+  ChapterIndexer::State now;
+  if (state.indexer) {
+    now = state.indexer->Now();
+    if (now.finished) {
+      state.found = now.chapters;
+      state.finished = true;
+      state.indexer.reset();
+    }
+  } else {
+    now = {state.found ? state.found : NoChapters(), 100, state.finished, false};
   }
+  if (now.chapters != state.shown_from || state.marks_changed || !state.shown) {
+    state.shown_from = now.chapters;
+    state.marks_changed = false;
+    state.shown =
+        state.marks.empty()
+            ? now.chapters
+            : std::make_shared<const std::vector<Chapter>>(ApplyMarks(*now.chapters, state.marks));
+  }
+  now.chapters = state.shown;
   return now;
 }
 
@@ -62,6 +90,7 @@ bool ContextLine(int64_t& offset, std::string& text) {
 }
 
 void StoreMarks() {
+  State().marks_changed = true;
   if (!WriteChapterMarks(BookPath, State().marks)) {
     ShowNotice("章节标记未能保存");
   }
@@ -86,21 +115,33 @@ std::string Trimmed(const std::string& utf8) {
 
 void IndexChapters() {
   if (BookHandle == 0 || BookPath.empty()) return;
-  StopChapterIndex();
   ChapterState& state = State();
+  const std::optional<os::FileStamp> stamp = os::StampOf(BookPath);
+  // The same book opened again keeps its chapters, found or being found.
+  if (state.path == BookPath && state.encoding == BookEncoding && state.stamp == stamp &&
+      (state.indexer || state.finished)) {
+    return;
+  }
+  StopChapterIndex();
+  state.path = BookPath;
+  state.encoding = BookEncoding;
+  state.stamp = stamp;
   state.marks = ReadChapterMarks(BookPath);
   state.indexer = std::make_unique<ChapterIndexer>(BookPath, BookEncoding, kScanDelay);
 }
 
 void StopChapterIndex() {
-  ChapterState& state = State();
-  state.indexer.reset();
-  state.found.clear();
-  state.marks = {};
-  state.finished = false;
+  // A list of 100,000 chapters takes a while to free: a thread of its own does it.
+  auto old = std::make_shared<ChapterState>(std::move(State()));
+  State() = ChapterState();
+  if (old->found || old->shown || old->indexer) std::thread([old = std::move(old)] {}).detach();
 }
 
-std::vector<Chapter> KnownChapters() { return ApplyMarks(Refresh().chapters, State().marks); }
+void ForgetChaptersOfAnotherBook(const std::string& path) {
+  if (State().path != path) StopChapterIndex();
+}
+
+ChapterIndexer::Chapters KnownChapters() { return Current().chapters; }
 
 int ChapterAt(const std::vector<Chapter>& chapters, int64_t offset) {
   const auto after = std::upper_bound(chapters.begin(), chapters.end(), offset,
@@ -112,30 +153,34 @@ void ChapterListRequested() {
   if (BookHandle == 0) return;
   const int64_t size = BookSize(BookHandle);
   const int64_t page_start = PageStart();
-  std::vector<Chapter> shown;
+  ChapterIndexer::Chapters shown = NoChapters();
   const std::optional<size_t> chosen = ShowChapterList(
       [&] {
-        const ChapterIndexer::State now = Refresh();
-        shown = ApplyMarks(now.chapters, State().marks);
+        const ChapterIndexer::State now = Current();
+        shown = now.chapters;
         ChapterListState list;
-        for (const Chapter& c : shown)
+        list.rows.reserve(shown->size());
+        for (const Chapter& c : *shown) {
           list.rows.push_back({c.title, c.level, Percent(c.offset, size)});
-        list.current = ChapterAt(shown, page_start);
+        }
+        list.current = ChapterAt(*shown, page_start);
         list.scanned = now.percent;
         list.finished = now.finished;
         return list;
       },
       [&](size_t row) {
-        if (row >= shown.size()) return;
-        State().marks.chapters.erase(shown[row].offset);
-        State().marks.not_chapters.insert(shown[row].offset);
+        if (row >= shown->size()) return;
+        const int64_t offset = (*shown)[row].offset;
+        State().marks.chapters.erase(offset);
+        State().marks.not_chapters.insert(offset);
         StoreMarks();
       });
-  if (chosen && *chosen < shown.size()) JumpTo(shown[*chosen].offset);
+  if (chosen && *chosen < shown->size()) JumpTo((*shown)[*chosen].offset);
 }
 
 void NextChapterRequested() {
-  const std::vector<Chapter> chapters = KnownChapters();
+  const ChapterIndexer::Chapters known = KnownChapters();
+  const std::vector<Chapter>& chapters = *known;
   const int64_t page_start = PageStart();
   const auto next = std::upper_bound(chapters.begin(), chapters.end(), page_start,
                                      [](int64_t at, const Chapter& c) { return at < c.offset; });
@@ -144,7 +189,8 @@ void NextChapterRequested() {
 }
 
 void PreviousChapterRequested() {
-  const std::vector<Chapter> chapters = KnownChapters();
+  const ChapterIndexer::Chapters known = KnownChapters();
+  const std::vector<Chapter>& chapters = *known;
   const int64_t page_start = PageStart();
   const auto at =
       std::lower_bound(chapters.begin(), chapters.end(), page_start,
@@ -159,7 +205,6 @@ void MarkChapterRequested() {
   if (!ContextLine(offset, line)) return;
   const std::string title = Trimmed(ToUtf8(line, BookEncoding));
   if (title.empty()) return ShowNotice("空行不能作为章节");
-  Refresh();
   State().marks.not_chapters.erase(offset);
   State().marks.chapters[offset] = title;
   StoreMarks();
@@ -169,7 +214,6 @@ void UnmarkChapterRequested() {
   int64_t offset;
   std::string line;
   if (!ContextLine(offset, line)) return;
-  Refresh();
   State().marks.chapters.erase(offset);
   State().marks.not_chapters.insert(offset);
   StoreMarks();

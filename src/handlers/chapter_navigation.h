@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "reader/chapter_index.h"
 #include "reader/chapter_scan.h"
 
 // The chapters of the book on display: found in the background once its first page shows,
@@ -12,9 +13,11 @@ namespace sablorin {
 void IndexChapters();
 /** Forgets the chapters of the book on display, stopping a scan under way. */
 void StopChapterIndex();
+/** Forgets the chapters known unless they are those of the book at `path`. */
+void ForgetChaptersOfAnotherBook(const std::string& path);
 
-/** The chapters known so far, the reader's marks applied. */
-std::vector<Chapter> KnownChapters();
+/** The chapters known so far, the reader's marks applied; shared, not copied. */
+ChapterIndexer::Chapters KnownChapters();
 
 /** The handlers of the chapter list, its two keys and the context menu's marks. */
 void ChapterListRequested();

@@ -156,7 +156,8 @@ void FindAllRequested(const std::string& sought) {
     std::vector<Match> matches;
     std::vector<FoundRow> rows;
   };
-  const std::vector<Chapter> chapters = KnownChapters();
+  const ChapterIndexer::Chapters known = KnownChapters();
+  const std::vector<Chapter>& chapters = *known;
   const auto outcome = Searched<Outcome>([&](int handle, TaskControl& control) {
     Outcome o;
     o.matches = FindAll(handle, BookEncoding, sought, kMostListed + 1, &control);

@@ -38,7 +38,7 @@ void StorePlace(std::vector<SettingEntry> entries) {
 
 // The book on display gives way to the one just opened.
 void ReplaceBook(int32_t book, const std::string& path) {
-  StopChapterIndex();
+  ForgetChaptersOfAnotherBook(path);
   CloseBook(BookHandle);
   BookHandle = book;
   BookPath = path;

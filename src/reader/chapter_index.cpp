@@ -155,70 +155,125 @@ std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path,
   return chapters;
 }
 
-ChapterIndexer::ChapterIndexer(std::string path, TextEncoding encoding,
-                               std::chrono::milliseconds delay)
-    : path_(std::move(path)), encoding_(encoding), delay_(delay), thread_([this] { Run(); }) {}
+namespace {
 
-ChapterIndexer::~ChapterIndexer() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
-  }
-  stopped_.notify_all();
-  thread_.join();
+// The scans still running; never destroyed, so that a scan ending after main() is safe.
+struct RunningScans {
+  std::mutex mutex;
+  std::condition_variable ended;
+  int count = 0;
+};
+
+RunningScans& Running() {
+  static auto* running = new RunningScans;
+  return *running;
 }
 
-ChapterIndexer::State ChapterIndexer::Now() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return state_;
-}
+}  // namespace
 
-void ChapterIndexer::Run() {
-  os::LowerThreadPriority();
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (stopped_.wait_for(lock, delay_, [this] { return stop_.load(); })) return;
+struct ChapterIndexer::Shared {
+  std::mutex mutex;
+  std::condition_variable stopped;
+  std::atomic<bool> stop{false};
+  State state;
+
+  void Publish(Chapters chapters, int percent, bool finished, bool failed) {
+    std::lock_guard<std::mutex> lock(mutex);
+    state.chapters = std::move(chapters);
+    state.percent = percent;
+    state.finished = finished;
+    state.failed = failed;
   }
-  if (auto cached = ReadChapterCache(path_, encoding_)) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_.chapters = std::move(*cached);
-    state_.percent = 100;
-    state_.finished = true;
+};
+
+namespace {
+
+constexpr int64_t kPublishEvery = 16 << 20;
+
+void Scan(ChapterIndexer::Shared& shared, const std::string& path, TextEncoding encoding,
+          std::chrono::milliseconds delay) {
+  {
+    std::unique_lock<std::mutex> lock(shared.mutex);
+    if (shared.stopped.wait_for(lock, delay, [&] { return shared.stop.load(); })) return;
+  }
+  if (auto cached = ReadChapterCache(path, encoding)) {
+    shared.Publish(std::make_shared<const std::vector<Chapter>>(std::move(*cached)), 100, true,
+                   false);
     return;
   }
-  const auto stamp = os::StampOf(path_);
-  const os::OpenResult opened = os::OpenForReading(path_);
+  const auto stamp = os::StampOf(path);
+  const os::OpenResult opened = os::OpenForReading(path);
   if (!stamp || opened.handle < 0) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    state_.failed = state_.finished = true;
+    if (opened.handle >= 0) os::Close(opened.handle);
+    shared.Publish(std::make_shared<const std::vector<Chapter>>(), 0, true, true);
     return;
   }
   const int64_t size = std::max<int64_t>(1, stamp->size);
   std::vector<HeadingFound> found;
-  size_t shown = 0;  // of the headings found, those already in the state
+  std::vector<Chapter> clear;  // what is shown while the scan runs
+  size_t taken = 0;            // of the headings found, those looked at for it
+  int64_t next_publish = kPublishEvery;
   const bool whole = ScanHeadings(
-      opened.handle, encoding_,
+      opened.handle, encoding,
       [&](int64_t done, const std::vector<HeadingFound>& so_far) {
-        const std::vector<HeadingFound> fresh(so_far.begin() + static_cast<ptrdiff_t>(shown),
-                                              so_far.end());
-        shown = so_far.size();
-        std::vector<Chapter> clear = ClearChapters(fresh);
-        std::lock_guard<std::mutex> lock(mutex_);
-        state_.chapters.insert(state_.chapters.end(), std::make_move_iterator(clear.begin()),
-                               std::make_move_iterator(clear.end()));
-        state_.percent = static_cast<int>(std::min<int64_t>(99, done * 100 / size));
-        return !stop_.load();
+        if (done >= next_publish) {
+          next_publish = done + kPublishEvery;
+          const std::vector<HeadingFound> fresh(so_far.begin() + static_cast<ptrdiff_t>(taken),
+                                                so_far.end());
+          taken = so_far.size();
+          std::vector<Chapter> more = ClearChapters(fresh);
+          clear.insert(clear.end(), std::make_move_iterator(more.begin()),
+                       std::make_move_iterator(more.end()));
+          shared.Publish(std::make_shared<const std::vector<Chapter>>(clear),
+                         static_cast<int>(std::min<int64_t>(99, done * 100 / size)), false, false);
+        }
+        return !shared.stop.load();
       },
       found);
   os::Close(opened.handle);
+  if (shared.stop) return;
   std::vector<Chapter> chapters = SelectChapters(std::move(found));
   // A book that changed while it was scanned is scanned again next time.
-  if (whole && os::StampOf(path_) == stamp) WriteCache(path_, encoding_, *stamp, chapters);
-  std::lock_guard<std::mutex> lock(mutex_);
-  state_.chapters = std::move(chapters);
-  state_.percent = 100;
-  state_.finished = true;
-  state_.failed = !whole && !stop_;
+  if (whole && os::StampOf(path) == stamp) WriteCache(path, encoding, *stamp, chapters);
+  shared.Publish(std::make_shared<const std::vector<Chapter>>(std::move(chapters)), 100, true,
+                 !whole);
+}
+
+}  // namespace
+
+ChapterIndexer::ChapterIndexer(std::string path, TextEncoding encoding,
+                               std::chrono::milliseconds delay)
+    : shared_(std::make_shared<Shared>()) {
+  shared_->state.chapters = std::make_shared<const std::vector<Chapter>>();
+  {
+    std::lock_guard<std::mutex> lock(Running().mutex);
+    ++Running().count;
+  }
+  std::thread([shared = shared_, path = std::move(path), encoding, delay] {
+    os::LowerThreadPriority();
+    Scan(*shared, path, encoding, delay);
+    std::lock_guard<std::mutex> lock(Running().mutex);
+    --Running().count;
+    Running().ended.notify_all();
+  }).detach();
+}
+
+ChapterIndexer::~ChapterIndexer() {
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->stop = true;
+  }
+  shared_->stopped.notify_all();
+}
+
+ChapterIndexer::State ChapterIndexer::Now() const {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  return shared_->state;
+}
+
+void WaitForChapterScans(std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(Running().mutex);
+  Running().ended.wait_for(lock, limit, [] { return Running().count == 0; });
 }
 
 }  // namespace sablorin

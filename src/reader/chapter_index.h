@@ -24,6 +24,7 @@ namespace sablorin {
 struct ChapterMarks {
   std::set<int64_t> not_chapters;
   std::map<int64_t, std::string> chapters;  // offset, title in UTF-8
+  bool empty() const { return not_chapters.empty() && chapters.empty(); }
   bool operator==(const ChapterMarks&) const = default;
 };
 
@@ -45,33 +46,31 @@ std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path,
  * construction on: the window's thread never waits for either. */
 class ChapterIndexer {
  public:
+  using Chapters = std::shared_ptr<const std::vector<Chapter>>;
+
   /** `delay` lets what the window just drew reach the screen before the scan competes. */
   ChapterIndexer(std::string path, TextEncoding encoding,
                  std::chrono::milliseconds delay = std::chrono::milliseconds(0));
-  /** Stops the scan where it is and waits for its thread, which is never long. */
+  /** Tells the scan to stop and leaves at once; the thread ends on its own soon after. */
   ~ChapterIndexer();
   ChapterIndexer(const ChapterIndexer&) = delete;
   ChapterIndexer& operator=(const ChapterIndexer&) = delete;
 
   struct State {
-    std::vector<Chapter> chapters;  // so far, or all of them once finished
-    int percent = 0;                // of the book's bytes scanned
+    Chapters chapters;  // so far, or all of them once finished; shared, never copied
+    int percent = 0;    // of the book's bytes scanned
     bool finished = false;
     bool failed = false;  // the book could not be read
   };
   State Now() const;
 
- private:
-  void Run();
+  struct Shared;  // what the scan's thread and the indexer share
 
-  const std::string path_;
-  const TextEncoding encoding_;
-  const std::chrono::milliseconds delay_;
-  std::atomic<bool> stop_{false};
-  mutable std::mutex mutex_;
-  std::condition_variable stopped_;
-  State state_;
-  std::thread thread_;
+ private:
+  std::shared_ptr<Shared> shared_;
 };
+
+/** Waits, at most `limit`, for the scans told to stop to end: for the program's end. */
+void WaitForChapterScans(std::chrono::milliseconds limit);
 
 }  // namespace sablorin

@@ -19,7 +19,8 @@ constexpr size_t kBlockSize = 256 << 10;
 // A line longer than this is never a heading; its bytes need not be kept across blocks.
 constexpr size_t kLongestHeadingChars = 60;
 constexpr int kLongestTitle = 40;
-constexpr int64_t kReportEvery = 16 << 20;
+// The scan reports after every block, so that a request to stop is heard at once.
+constexpr int64_t kReportEvery = kBlockSize;
 // Words that follow a number in running text but never start a heading's title.
 constexpr std::u32string_view kGluedParticles = U"的了是在中里时后就也还都和与把被给对个位次天年名";
 

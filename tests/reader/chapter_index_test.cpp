@@ -39,7 +39,7 @@ TEST_F(ChapterIndexTest, ScansInTheBackgroundThenServesTheCacheUntilTheBookChang
     ASSERT_TRUE(state.finished);
     EXPECT_FALSE(state.failed);
     EXPECT_EQ(state.percent, 100);
-    EXPECT_EQ(state.chapters.size(), 2u);
+    EXPECT_EQ(state.chapters->size(), 2u);
   }
   const auto cached = ReadChapterCache(book, TextEncoding::kUtf8);
   ASSERT_TRUE(cached);
