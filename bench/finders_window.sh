@@ -1,8 +1,9 @@
 #!/bin/sh
 # What the reader sees of the background chapter scan, on an X server, to the pixels:
 #  1. a page turn (a click on 下一页) while a scan runs, against one without it;
-#  2. a book's first page opened from the shelf (Ctrl+B, Return) when its chapters must be
-#     scanned, against one whose chapters come from the cache.
+#  2. a book's first page opened from the shelf (Ctrl+B, Down, Return: the other of two
+#     books) when its chapters must be scanned, against one whose chapters come from the
+#     cache.
 # Each pair runs in turns, A B A B. Run under Xvfb, after building the bench preset:
 #   xvfb-run -a -s "-screen 0 1280x1024x24" bench/finders_window.sh [RUNS]
 set -eu
@@ -27,6 +28,17 @@ $build/bench/damage_timer "$runs" click:829,24 --load $load \
   -- $(reader a "$work/cache") -- $(reader b "$work/cache")
 kill $load
 
-echo "== first page from the shelf: A scans its chapters (no cache to keep them), B has them"
-$build/bench/damage_timer "$runs" ctrl+b,Return \
+echo "== first page from the shelf: A scans each book it opens (no cache to keep them), B has them"
+ln -f "$book" "$work/other.txt"  # a second book of the same bytes
+warm() {  # opens both books once, so that both are on the shelf (and, for B, cached)
+  for b in "$work/other.txt" "$book"; do
+    env XDG_CONFIG_HOME=$work/$1 XDG_CACHE_HOME=$2 $build/src/sablorin "$b" &
+    sleep 4
+    kill $!
+    wait $! 2> /dev/null || true
+  done
+}
+warm c /nonexistent/cache
+warm d "$work/cache"
+$build/bench/damage_timer "$runs" ctrl+b,Down,Return \
   -- $(reader c /nonexistent/cache) -- $(reader d "$work/cache")

@@ -204,6 +204,20 @@ int64_t RomanValue(std::u32string_view text) {
   return total;
 }
 
+// One to twenty in words, as English books number their chapters.
+int64_t WordValue(std::u32string_view word) {
+  constexpr std::u32string_view kWords[] = {
+      U"ONE",      U"TWO",     U"THREE",    U"FOUR",     U"FIVE",    U"SIX",      U"SEVEN",
+      U"EIGHT",    U"NINE",    U"TEN",      U"ELEVEN",   U"TWELVE",  U"THIRTEEN", U"FOURTEEN",
+      U"FIFTEEN",  U"SIXTEEN", U"SEVENTEEN", U"EIGHTEEN", U"NINETEEN", U"TWENTY"};
+  for (size_t i = 0; i < std::size(kWords); ++i) {
+    if (word.size() == kWords[i].size() && StartsWithWord(word, kWords[i])) {
+      return static_cast<int64_t>(i) + 1;
+    }
+  }
+  return -1;
+}
+
 std::optional<HeadingShape> EnglishShape(std::u32string_view line) {
   for (std::u32string_view word : {std::u32string_view(U"CHAPTER"), std::u32string_view(U"PART")}) {
     if (!StartsWithWord(line, word)) continue;
@@ -215,6 +229,7 @@ std::optional<HeadingShape> EnglishShape(std::u32string_view line) {
     const std::u32string_view numeral = rest.substr(0, n);
     int64_t number = NumeralValue(numeral);
     if (number < 0) number = RomanValue(numeral);
+    if (number < 0) number = WordValue(numeral);
     if (number < 0 || n == 0) return std::nullopt;
     HeadingShape shape;
     shape.kind = HeadingKind::kEnglish;

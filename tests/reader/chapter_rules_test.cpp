@@ -44,6 +44,7 @@ TEST(ShapeOfHeading, ReadsHeadingsAndTurnsAwayRunningText) {
       {"后记得那天", true, K::kSpecial, -1, false, false, false},
       {"Chapter 12: The End", true, K::kEnglish, 12, true, false, false},
       {"PART IV", true, K::kEnglish, 4, true, false, false},
+      {"Chapter Twelve", true, K::kEnglish, 12, true, false, false},
       {"001 标题", true, K::kListed, 1, true, false, false},
       {"1.标题", true, K::kListed, 1, true, false, false},
       {"第一封信", false, K::kNumbered, 0, false, false, false},
