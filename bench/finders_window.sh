@@ -29,9 +29,10 @@ $build/bench/damage_timer "$runs" click:829,24 --load $load \
 kill $load
 
 echo "== first page from the shelf: A scans each book it opens (no cache to keep them), B has them"
-ln -f "$book" "$work/other.txt"  # a second book of the same bytes
+other=$build/web-novel-1g-other.gb18030.txt
+ln -f "$book" "$other"  # a second book of the same bytes, on the same file system
 warm() {  # opens both books once, so that both are on the shelf (and, for B, cached)
-  for b in "$work/other.txt" "$book"; do
+  for b in "$other" "$book"; do
     env XDG_CONFIG_HOME=$work/$1 XDG_CACHE_HOME=$2 $build/src/sablorin "$b" &
     sleep 4
     kill $!
