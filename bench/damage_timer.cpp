@@ -4,10 +4,10 @@
 // alike; medians and spread are printed, and the ratio of A to B.
 //   damage_timer RUNS KEYS [--load PID] -- PROGRAM_A [ARG...] -- PROGRAM_B [ARG...]
 // KEYS is an X key name with optional modifiers ("ctrl+Next", "Return"), or "click:X,Y" for
-// a click of the left button at that place in the window; several, separated by commas,
-// are sent in turn and only the last is timed ("ctrl+b,Return": open the shelf's first
-// book). With --load, the process PID (a background load) runs only during A's turns: it is
-// continued before each of them and stopped before each of B's.
+// a click of the left button at that place in the window, timed from its release; several,
+// separated by commas, are sent in turn and only the last is timed ("ctrl+b,Return": open the
+// shelf's first book). With --load, the process PID (a background load) runs only during A's turns:
+// it is continued before each of them and stopped before each of B's.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -111,7 +111,8 @@ void SendKeys(const std::vector<KeyCode>& keys) {
   XFlush(g_display);
 }
 
-void Click(const Program& program, int x, int y) {
+// Presses the button and lets what the press draws settle; the click is its release.
+void PressFor(const Program& program, int x, int y) {
   int root_x = 0, root_y = 0;
   Window child;
   XTranslateCoordinates(g_display, program.window, DefaultRootWindow(g_display), x, y, &root_x,
@@ -119,7 +120,10 @@ void Click(const Program& program, int x, int y) {
   XTestFakeMotionEvent(g_display, -1, root_x, root_y, CurrentTime);
   XTestFakeButtonEvent(g_display, 1, True, CurrentTime);
   XFlush(g_display);
-  usleep(12000);  // a press held as a hand holds it: toolkits ignore a release at once
+  Settle(30);  // a press held as a hand holds it; its pressed look is drawn by now
+}
+
+void Release() {
   XTestFakeButtonEvent(g_display, 1, False, CurrentTime);
   XFlush(g_display);
 }
@@ -132,7 +136,8 @@ struct Input {
 
 void Send(const Program& program, const Input& input) {
   if (input.click) {
-    Click(program, input.x, input.y);
+    PressFor(program, input.x, input.y);
+    Release();
   } else {
     SendKeys(input.keys);
   }
@@ -148,8 +153,14 @@ void TimeOne(Program& program, const std::vector<Input>& inputs) {
     Send(program, inputs[i]);
     Settle(300);
   }
+  // A click is timed from its release, when a button acts; a key from its press.
+  if (inputs.back().click) PressFor(program, inputs.back().x, inputs.back().y);
   const auto start = Clock::now();
-  Send(program, inputs.back());
+  if (inputs.back().click) {
+    Release();
+  } else {
+    SendKeys(inputs.back().keys);
+  }
   double first = -1, last = -1;
   XEvent event;
   // Painting is over when nothing more changes for 200 ms.

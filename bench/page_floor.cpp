@@ -1,12 +1,16 @@
 // The floor for a page turn: a small Qt program with a text view of the reader's size that,
-// at each key, reads the next 64 KiB of a GBK book, inserts its first 600 lines at once and
-// paints. Usage: page_floor BOOK
+// at each key or click, reads the next 64 KiB of a GBK book, inserts its first 600 lines at
+// once and paints. Ctrl+O first asks for the book in a small dialog: the floor for a first
+// page after Return there. Usage: page_floor BOOK
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStringDecoder>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -21,8 +25,18 @@ class FloorView : public QPlainTextEdit {
   }
 
  protected:
-  void keyPressEvent(QKeyEvent*) override { ShowNextPage(); }
-  void mousePressEvent(QMouseEvent*) override { ShowNextPage(); }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_O && event->modifiers() == Qt::ControlModifier) {
+      QDialog dialog(this);
+      auto* name = new QLineEdit(book_.fileName(), &dialog);
+      connect(name, &QLineEdit::returnPressed, &dialog, &QDialog::accept);
+      (new QVBoxLayout(&dialog))->addWidget(name);
+      if (dialog.exec() != QDialog::Accepted) return;
+    }
+    ShowNextPage();
+  }
+  // A click turns the page when the button is let go, as a push button's click does.
+  void mouseReleaseEvent(QMouseEvent*) override { ShowNextPage(); }
 
  private:
   void ShowNextPage() {

@@ -30,10 +30,16 @@ std::string Setting(const char* section) { return ReadSetting(section, "1", "");
 // The page entries are stored only while "suming" names the book on display, and together
 // in one write, so that the file never pairs one book's path with another's offsets (after
 // a write of the path failed, or another copy of the program chose another book).
+//
+// The write, with its flush to the disk, is kept until the page is on the screen; any read
+// of the settings before then stores it first, so no reader ever sees the older values.
 void StorePlace(std::vector<SettingEntry> entries) {
-  if (CompareText(Setting("suming"), BookPath) != 0) return;
   for (SettingEntry& entry : entries) entry.key.assign(1, '1');
-  WriteSettings(entries);
+  KeepWrite([entries = std::move(entries), path = BookPath] {
+    if (CompareText(Setting("suming"), path) != 0) return;
+    WriteSettings(entries);
+  });
+  RunWhenIdle(FlushKeptWrites);
 }
 
 // The book on display gives way to the one just opened.

@@ -1,7 +1,10 @@
 #include "reader/book_file.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 #include "reader/byte_rules.h"
@@ -10,11 +13,51 @@
 namespace sablorin {
 namespace {
 
+// The bytes read ahead of the position: a page's 600 lines come from one or two system
+// reads instead of one each. They serve only reads made soon after, so that a book changed
+// on disk is read anew at the next page.
+struct ReadAhead {
+  std::string bytes;
+  int64_t offset = 0;
+  std::chrono::steady_clock::time_point read_at;
+};
+
+constexpr size_t kReadAheadSize = 64 * 1024;
+constexpr auto kReadAheadLife = std::chrono::milliseconds(100);
+
 struct OpenBookEntry {
   int handle;
   int64_t position;
   TextEncoding encoding = TextEncoding::kGb18030;
+  ReadAhead ahead;
 };
+
+// Reads up to `size` bytes at `offset`, as os::ReadAt does, from the bytes read ahead.
+int64_t ReadPiece(OpenBookEntry& book, char* out, size_t size, int64_t offset) {
+  ReadAhead& ahead = book.ahead;
+  const auto now = std::chrono::steady_clock::now();
+  const int64_t end = ahead.offset + static_cast<int64_t>(ahead.bytes.size());
+  const bool fresh = now - ahead.read_at < kReadAheadLife;
+  if (!fresh || offset < ahead.offset || offset + static_cast<int64_t>(size) > end) {
+    // The file's end is within the bytes read: what lies past it is not there.
+    const bool at_file_end = fresh && ahead.bytes.size() < kReadAheadSize && offset >= ahead.offset;
+    if (!at_file_end || offset > end) {
+      ahead.bytes.resize(std::max(kReadAheadSize, size));
+      const int64_t n = os::ReadAt(book.handle, ahead.bytes.data(), ahead.bytes.size(), offset);
+      if (n < 0) {
+        ahead.bytes.clear();
+        return n;
+      }
+      ahead.bytes.resize(static_cast<size_t>(n));
+      ahead.offset = offset;
+      ahead.read_at = now;
+    }
+  }
+  const int64_t available = ahead.offset + static_cast<int64_t>(ahead.bytes.size()) - offset;
+  const int64_t n = std::clamp<int64_t>(available, 0, static_cast<int64_t>(size));
+  if (n > 0) std::memcpy(out, ahead.bytes.data() + (offset - ahead.offset), static_cast<size_t>(n));
+  return n;
+}
 
 // Numbers are never 0 and never reused while the program runs.
 struct BookTable {
@@ -56,9 +99,9 @@ void DropFinalCarriageReturn(std::string& line) {
 }
 
 // The length of the line end at `offset`: 1 for LF, 2 for CR LF, else 0.
-int64_t LineEndAt(int handle, int64_t offset) {
+int64_t LineEndAt(OpenBookEntry& book, int64_t offset) {
   char next[2];
-  const int64_t n = os::ReadAt(handle, next, sizeof(next), offset);
+  const int64_t n = ReadPiece(book, next, sizeof(next), offset);
   if (n >= 1 && next[0] == '\n') return 1;
   return n == 2 && next[0] == '\r' && next[1] == '\n' ? 2 : 0;
 }
@@ -80,7 +123,7 @@ std::string ReadUtf16Line(OpenBookEntry& book) {
   std::string line;
   int64_t p = book.position;
   for (;;) {
-    const int64_t n = os::ReadAt(book.handle, piece.data(), piece.size(), p);
+    const int64_t n = ReadPiece(book, piece.data(), piece.size(), p);
     if (n < 0) {
       const int64_t size = os::FileSize(book.handle);
       if (size >= 0) book.position = size;
@@ -153,7 +196,7 @@ std::string ReadLine(int32_t file) {
   std::string line;
   int64_t p = book->position;
   for (;;) {
-    const int64_t n = os::ReadAt(book->handle, piece.data(), piece.size(), p);
+    const int64_t n = ReadPiece(*book, piece.data(), piece.size(), p);
     if (n < 0) {
       const int64_t size = os::FileSize(book->handle);
       if (size >= 0) book->position = size;
@@ -198,7 +241,7 @@ std::string ReadLine(int32_t file) {
     if (line.size() >= kLongestLine) {
       // The rest of the line comes with the next read, nothing is lost; but a line that
       // ends right here ends with its own line feed, not with an empty read after it.
-      const int64_t end = LineEndAt(book->handle, p);
+      const int64_t end = LineEndAt(*book, p);
       book->position = p + end;
       if (end == 1) DropFinalCarriageReturn(line);  // the CR LF was cut between the two
       return line;

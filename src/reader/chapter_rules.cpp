@@ -207,9 +207,9 @@ int64_t RomanValue(std::u32string_view text) {
 // One to twenty in words, as English books number their chapters.
 int64_t WordValue(std::u32string_view word) {
   constexpr std::u32string_view kWords[] = {
-      U"ONE",      U"TWO",     U"THREE",    U"FOUR",     U"FIVE",    U"SIX",      U"SEVEN",
-      U"EIGHT",    U"NINE",    U"TEN",      U"ELEVEN",   U"TWELVE",  U"THIRTEEN", U"FOURTEEN",
-      U"FIFTEEN",  U"SIXTEEN", U"SEVENTEEN", U"EIGHTEEN", U"NINETEEN", U"TWENTY"};
+      U"ONE",     U"TWO",     U"THREE",     U"FOUR",     U"FIVE",     U"SIX",      U"SEVEN",
+      U"EIGHT",   U"NINE",    U"TEN",       U"ELEVEN",   U"TWELVE",   U"THIRTEEN", U"FOURTEEN",
+      U"FIFTEEN", U"SIXTEEN", U"SEVENTEEN", U"EIGHTEEN", U"NINETEEN", U"TWENTY"};
   for (size_t i = 0; i < std::size(kWords); ++i) {
     if (word.size() == kWords[i].size() && StartsWithWord(word, kWords[i])) {
       return static_cast<int64_t>(i) + 1;

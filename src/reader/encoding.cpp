@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -74,18 +75,27 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 // How well the bytes read as UTF-8: sequences that are whole and those that are not.
 struct Utf8Tally {
   int64_t good = 0, bad = 0;
+  // So many broken sequences that the book cannot be UTF-8: no need to look further.
+  bool hopeless() const { return bad >= 16 && bad * 50 > good; }
 };
 
 void TallyUtf8(std::string_view bytes, Utf8Tally& tally) {
   size_t i = 0;
   // A sample may begin inside a character.
   while (i < bytes.size() && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80) ++i;
-  while (i < bytes.size()) {
+  while (i < bytes.size() && !tally.hopeless()) {
+    // ASCII eight bytes at a time.
+    uint64_t word;
+    if (i + 8 <= bytes.size() &&
+        (std::memcpy(&word, bytes.data() + i, 8), (word & 0x8080808080808080ULL) == 0)) {
+      i += 8;
+      continue;
+    }
     if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
       continue;
     }
-    const size_t length = Utf8SequenceLength(bytes.substr(i));
+    const size_t length = Utf8SequenceLength(bytes.substr(i, 4));
     if (length == 0) {
       if (bytes.size() - i < 4) break;  // cut by the sample's end
       ++tally.bad;
@@ -97,15 +107,15 @@ void TallyUtf8(std::string_view bytes, Utf8Tally& tally) {
   }
 }
 
-// How well the bytes read as pairs of a double-byte encoding: pairs that are common
-// characters of it, and pairs it does not have at all.
+// How well the bytes read as pairs of GB18030 and of Big5: pairs that are common
+// characters of each, and pairs that Big5 does not have at all.
 struct PairTally {
-  int64_t common = 0, invalid = 0;
+  int64_t gb_common = 0, big5_common = 0, big5_invalid = 0;
 };
 
-void TallyPairs(std::string_view bytes, TextEncoding encoding, PairTally& tally) {
-  const PairSet& common = CommonPairs(encoding);
-  const bool big5 = encoding == TextEncoding::kBig5;
+void TallyPairs(std::string_view bytes, PairTally& tally) {
+  const PairSet& gb = CommonPairs(TextEncoding::kGb18030);
+  const PairSet& big5 = CommonPairs(TextEncoding::kBig5);
   // From the first line start on, where pairs are known to begin.
   size_t i = bytes.find('\n');
   i = i == std::string_view::npos ? 0 : i + 1;
@@ -116,15 +126,15 @@ void TallyPairs(std::string_view bytes, TextEncoding encoding, PairTally& tally)
       continue;
     }
     const auto trail = static_cast<unsigned char>(bytes[i + 1]);
-    if (!big5 && trail >= 0x30 && trail <= 0x39) {  // a four-byte GB18030 character
+    const unsigned pair = lead << 8 | trail;
+    if (trail >= 0x30 && trail <= 0x39) {  // a four-byte GB18030 character; never Big5
+      ++tally.big5_invalid;
       i += 4;
       continue;
     }
-    const bool valid = lead >= 0x81 && lead != 0xFF &&
-                       (big5 ? (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE)
-                             : trail >= 0x40 && trail != 0x7F && trail != 0xFF);
-    if (!valid) ++tally.invalid;
-    if (common.test(lead << 8 | trail)) ++tally.common;
+    tally.big5_invalid += !((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE));
+    tally.gb_common += gb.test(pair);
+    tally.big5_common += big5.test(pair);
     i += 2;
   }
 }
@@ -173,26 +183,23 @@ TextEncoding DetectEncoding(std::string_view start, std::span<const std::string_
   if (const auto utf16 = Utf16WithoutMark(start.substr(0, 4096))) return *utf16;
 
   Utf8Tally utf8;
-  PairTally gb, big5;
-  const auto tally = [&](std::string_view bytes) {
-    TallyUtf8(bytes, utf8);
-    TallyPairs(bytes, TextEncoding::kGb18030, gb);
-    TallyPairs(bytes, TextEncoding::kBig5, big5);
-  };
-  tally(start);
-  for (std::string_view sample : samples) tally(sample);
+  TallyUtf8(start, utf8);
+  for (std::string_view sample : samples) TallyUtf8(sample, utf8);
   // A stray bad byte in a UTF-8 book does not make it GB; GB text is almost never UTF-8.
   if (utf8.good > 0 && utf8.bad * 50 <= utf8.good) return TextEncoding::kUtf8;
-  if (big5.invalid * 20 <= big5.common && big5.common > gb.common + gb.invalid) {
+  if (utf8.good == 0 && utf8.bad == 0) return TextEncoding::kUtf8;  // ASCII reads the same in all
+  PairTally pairs;
+  TallyPairs(start, pairs);
+  for (std::string_view sample : samples) TallyPairs(sample, pairs);
+  if (pairs.big5_invalid * 20 <= pairs.big5_common && pairs.big5_common > pairs.gb_common) {
     return TextEncoding::kBig5;
   }
-  if (utf8.good == 0 && utf8.bad == 0) return TextEncoding::kUtf8;  // ASCII reads the same in all
   return TextEncoding::kGb18030;
 }
 
 TextEncoding DetectFileEncoding(int handle) {
-  constexpr size_t kStartBytes = 64 * 1024;
-  constexpr size_t kSampleBytes = 16 * 1024;
+  constexpr size_t kStartBytes = 32 * 1024;
+  constexpr size_t kSampleBytes = 8 * 1024;
   constexpr int kSamples = 8;
   const int64_t size = std::max<int64_t>(0, os::FileSize(handle));
   const auto read = [&](int64_t offset, size_t length) {

@@ -67,13 +67,26 @@ void TextView::SelectBytes(int64_t start, int64_t length) {
   ensureCursorVisible();
 }
 
-void TextView::FlushAppends() {
+void TextView::FlushAppends() { InsertAppends(Caret::kEnd); }
+
+void TextView::InsertAppends(Caret caret_at) {
   if (pending_.empty()) return;
-  size_t total = 0;
-  for (const std::string& text : pending_) total += text.size();
   QString joined;
-  joined.reserve(static_cast<qsizetype>(total));
-  for (const std::string& text : pending_) joined += Decode(text);
+  // Each text is whole characters, so the page decodes in one call instead of 600; but an
+  // odd UTF-16 text (a book's last byte) must not shift the units of the texts after it.
+  const bool whole_units = encoding_.rfind("UTF-16", 0) != 0 ||
+                           std::all_of(pending_.begin(), pending_.end(),
+                                       [](const std::string& t) { return t.size() % 2 == 0; });
+  if (fixed_decoder_ && whole_units) {
+    std::string bytes;
+    size_t total = 0;
+    for (const std::string& text : pending_) total += text.size();
+    bytes.reserve(total);
+    for (const std::string& text : pending_) bytes += text;
+    joined = Decode(bytes);
+  } else {
+    for (const std::string& text : pending_) joined += Decode(text);
+  }
   pending_.clear();
 
   QTextDocument* doc = document();
@@ -84,6 +97,8 @@ void TextView::FlushAppends() {
   end.insertText(joined);
   doc->setUndoRedoEnabled(true);
 
+  // Shown from its start, the page is not first laid out to its end to show the caret there.
+  if (caret_at == Caret::kStart) return;
   QTextCursor caret = textCursor();
   caret.movePosition(QTextCursor::End);
   setTextCursor(caret);
@@ -98,7 +113,7 @@ void TextView::Clear() {
 }
 
 void TextView::ShowStart() {
-  FlushAppends();
+  InsertAppends(Caret::kStart);
   QTextCursor caret = textCursor();
   caret.movePosition(QTextCursor::Start);
   setTextCursor(caret);

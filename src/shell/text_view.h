@@ -56,6 +56,9 @@ class TextView : public QPlainTextEdit {
  private:
   void ApplyColours();
   QString Decode(std::string_view bytes);
+  enum class Caret { kEnd, kStart };
+  /** Inserts what was gathered; the caret goes after it (kEnd) or is left for ShowStart. */
+  void InsertAppends(Caret caret_at);
 
   std::vector<std::string> pending_;
   std::string content_;  // the bytes appended since the clear, for byte-exact selections

@@ -55,7 +55,11 @@ class PageNavigationTest : public ::testing::Test {
     QApplication::setActiveWindow(TheMainWindow());
     QCoreApplication::processEvents();  // the page is shown, and its place stored
   }
-  std::string SettingsBytes() { return ReadBytes(dir_.File("setup.ini")); }
+  // As another program sees the file: once the page is on the screen, its place is stored.
+  std::string SettingsBytes() {
+    QCoreApplication::processEvents();
+    return ReadBytes(dir_.File("setup.ini"));
+  }
   bool Enabled(Control control) { return ControlWidget(control)->isEnabled(); }
   void Restart() {
     CloseWindow();

@@ -6,8 +6,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -170,6 +172,16 @@ TEST_F(BookFileTest, ReadsLinesInTheBooksEncoding) {
     SetBookEncoding(file, c.encoding);
     EXPECT_EQ(ReadAll(file, c.expected.size()), c.expected) << c.name;
   }
+}
+
+// A page's lines come from bytes read ahead; a book changed on disk later is read anew.
+TEST_F(BookFileTest, ABookChangedOnDiskIsReadAnewAtTheNextPage) {
+  const int32_t file = Open("old line\nmore\n");
+  EXPECT_EQ(ReadLine(file), "old line");
+  testing::TempDir::WriteTo(dir_.File("book.txt"), "new line\nmore\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a reader's pause
+  SeekToStart(file);
+  EXPECT_EQ(ReadLine(file), "new line");
 }
 
 TEST_F(BookFileTest, PositionsPast4GiBAreExact) {
