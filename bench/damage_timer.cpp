@@ -3,6 +3,9 @@
 // programs run side by side and take turns, A B A B, so that the machine's moods touch both
 // alike; medians and spread are printed, and the ratio of A to B.
 //   damage_timer RUNS KEYS [--load PID] -- PROGRAM_A [ARG...] -- PROGRAM_B [ARG...]
+//   damage_timer RUNS start -- PROGRAM_A [ARG...] -- PROGRAM_B [ARG...]
+// "start" times start-up instead: from starting the program to the last pixels it draws on
+// the screen (nothing more for 300 ms), each run a new process, ended after it.
 // KEYS is an X key name with optional modifiers ("ctrl+Next", "Return"), or "click:X,Y" for
 // a click of the left button at that place in the window, timed from its release; several,
 // separated by commas, are sent in turn and only the last is timed ("ctrl+b,Return": open the
@@ -188,6 +191,37 @@ std::vector<KeyCode> ParseKeys(const std::string& text) {
   }
 }
 
+// One start of the program: from the spawn to the last damage of the screen it causes.
+bool TimeStart(Program& program) {
+  // The screen's damage, made once: what any window draws shows on the root.
+  static const Damage damage = [] {
+    const Window root = DefaultRootWindow(g_display);
+    XSelectInput(g_display, root, SubstructureNotifyMask);
+    return XDamageCreate(g_display, root, XDamageReportNonEmpty);
+  }();
+  (void)damage;
+  Settle(300);
+  const auto start = Clock::now();
+  if (posix_spawn(&program.pid, program.argv[0], nullptr, nullptr, program.argv.data(), environ) !=
+      0) {
+    return false;
+  }
+  double first = -1, last = -1;
+  bool mapped = false;
+  XEvent event;
+  while (NextEvent(&event, mapped ? 300 : 20000)) {
+    if (event.type == MapNotify) mapped = true;
+    if (event.type != g_damage_event + XDamageNotify || !mapped) continue;
+    last = Since(start);
+    if (first < 0) first = last;
+  }
+  kill(program.pid, SIGTERM);
+  waitpid(program.pid, nullptr, 0);
+  program.first_ms.push_back(first);
+  program.last_ms.push_back(last);
+  return last >= 0;
+}
+
 void Report(const char* name, const Program& program) {
   std::vector<double> sorted = program.last_ms;
   std::sort(sorted.begin(), sorted.end());
@@ -225,6 +259,21 @@ int main(int argc, char** argv) {
       !XTestQueryExtension(g_display, &event_base, &error_base, &major, &minor)) {
     std::fprintf(stderr, "needs an X server with the DAMAGE and XTEST extensions\n");
     return 2;
+  }
+  if (std::strcmp(argv[2], "start") == 0) {
+    for (int run = 0; run < runs; ++run) {
+      for (Program& program : programs) {
+        if (!TimeStart(program)) {
+          std::fprintf(stderr, "%s: nothing drawn\n", program.argv[0]);
+          return 1;
+        }
+      }
+    }
+    Report(programs[0].argv[0], programs[0]);
+    Report(programs[1].argv[0], programs[1]);
+    std::printf("ratio A/B: %.2fx\n", sablorin::bench::Median(programs[0].last_ms) /
+                                          sablorin::bench::Median(programs[1].last_ms));
+    return 0;
   }
   for (Program& program : programs) {
     if (program.argv.size() < 2 || !Launch(program)) {

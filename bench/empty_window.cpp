@@ -1,15 +1,13 @@
-// The floor for start-up: a Qt program that shows one empty window of the reader's size.
+// The floor for start-up to the first pixels: a Qt program that shows one empty window of
+// the reader's size and stays, as the reader does.
 #include <QApplication>
 #include <QWidget>
 
-#include "quit_when_exposed.h"
-
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  sablorin::bench::QuitWhenExposed filter;
-  application.installEventFilter(&filter);
   QWidget window;
   window.resize(877, 654);
+  window.setWindowTitle("floor");
   window.show();
   return QApplication::exec();
 }

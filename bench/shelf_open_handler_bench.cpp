@@ -2,7 +2,7 @@
 // and with 5,000 books on the shelf: the open must cost what a page turn costs, however
 // many books the reader has. Each is timed from the handler's call to the page painted,
 // the three interleaved. Run under Xvfb to paint on a real X server:
-//   xvfb-run -a build/bench/bench/shelf_open_bench
+//   xvfb-run -a build/bench/bench/shelf_open_handler_bench
 #include <unistd.h>
 
 #include <QApplication>

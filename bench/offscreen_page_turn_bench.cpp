@@ -1,5 +1,6 @@
-// A next-page click, from the click to the page painted, on a 1 MB book and near the end
-// of a 2 GB book (sparse, with text at the end): the cost must not grow with the book.
+// Offscreen, in the process: a next-page click, from the click to the page painted into
+// memory, on a 1 MB book and near the end of a 2 GB book (sparse, with text at the end):
+// the cost must not grow with the book. What the reader sees is window_floors.sh's.
 #include <fcntl.h>
 #include <unistd.h>
 

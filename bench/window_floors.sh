@@ -1,0 +1,30 @@
+#!/bin/sh
+# What the reader sees on an X server, each against its floor, in turns (A B A B), from the
+# input to the last pixels it changes (XDamage):
+#  1. a page turn, a click on 下一页 timed from its release, against page_floor, which shows
+#     the next 600 lines of the same book at each click;
+#  2. the first page after Return in the open dialog (Ctrl+O, Return: the book again),
+#     against page_floor's own small dialog;
+#  3. start-up to the last pixels of the window, without a book and with the 1 GiB book,
+#     against an empty window of the same size.
+# The book is the 1 GiB GB18030 web novel, so pages bring new glyphs. Run under Xvfb:
+#   xvfb-run -a -s "-screen 0 1280x1024x24" bench/window_floors.sh [RUNS]
+set -eu
+cd "$(dirname "$0")/.."
+runs=${1:-31}
+build=$PWD/build/bench
+book=$build/web-novel-1g.gb18030.txt
+python3 bench/web_novel_book.py "$book" 1024
+cat "$book" > /dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+reader="/usr/bin/env XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache $build/src/sablorin"
+
+echo "== page turn: the reader against page_floor"
+$build/bench/damage_timer "$runs" click:829,24 -- $reader "$book" -- $build/bench/page_floor "$book"
+echo "== first page after Return in the open dialog: the reader against page_floor"
+$build/bench/damage_timer "$runs" ctrl+o,Return -- $reader "$book" -- $build/bench/page_floor "$book"
+echo "== start-up without a book: the reader against an empty window"
+$build/bench/damage_timer "$runs" start -- $reader -- $build/bench/empty_window
+echo "== start-up with the book: the reader against an empty window"
+$build/bench/damage_timer "$runs" start -- $reader "$book" -- $build/bench/empty_window
