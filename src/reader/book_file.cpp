@@ -178,7 +178,19 @@ void CloseBook(int32_t file) {
 
 TextEncoding DetectBookEncoding(int32_t file) {
   const OpenBookEntry* book = Find(file);
-  return book ? DetectFileEncoding(book->handle) : TextEncoding::kGb18030;
+  if (!book) return TextEncoding::kGb18030;
+  // A book opened again, unchanged, reads as it did: its samples need not be read again.
+  static std::map<std::pair<uint64_t, uint64_t>, std::pair<os::FileStamp, TextEncoding>> known;
+  const std::optional<os::FileStamp> stamp = os::StampOfOpen(book->handle);
+  if (!stamp) return DetectFileEncoding(book->handle);
+  const auto key = std::make_pair(stamp->device, stamp->inode);
+  if (const auto it = known.find(key); it != known.end() && it->second.first == *stamp) {
+    return it->second.second;
+  }
+  const TextEncoding encoding = DetectFileEncoding(book->handle);
+  if (known.size() >= 256) known.clear();
+  known[key] = {*stamp, encoding};
+  return encoding;
 }
 
 void SetBookEncoding(int32_t file, TextEncoding encoding) {

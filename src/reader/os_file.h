@@ -44,6 +44,8 @@ struct FileStamp {
 
 /** The file's stamp; nothing when it does not exist. */
 std::optional<FileStamp> StampOf(const std::string& path);
+/** The stamp of an open file. */
+std::optional<FileStamp> StampOfOpen(int handle);
 
 struct FolderEntry {
   std::string name;  // the bytes the file system holds, whatever their encoding

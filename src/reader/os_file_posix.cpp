@@ -113,13 +113,27 @@ std::string ExecutablePath() {
   }
 }
 
-std::optional<FileStamp> StampOf(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+namespace {
+
+FileStamp StampFrom(const struct stat& info) {
   return FileStamp{
       static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
       static_cast<int64_t>(info.st_size),
       static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return StampFrom(info);
+}
+
+std::optional<FileStamp> StampOfOpen(int handle) {
+  struct stat info {};
+  if (::fstat(handle, &info) != 0) return std::nullopt;
+  return StampFrom(info);
 }
 
 std::vector<FolderEntry> ListFolder(const std::string& folder) {

@@ -174,6 +174,14 @@ TEST_F(BookFileTest, ReadsLinesInTheBooksEncoding) {
   }
 }
 
+TEST_F(BookFileTest, ABookRewrittenInAnotherEncodingIsDetectedAnew) {
+  const int32_t first = Open("\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\n");
+  EXPECT_EQ(DetectBookEncoding(first), TextEncoding::kGb18030);
+  EXPECT_EQ(DetectBookEncoding(first), TextEncoding::kGb18030);  // the same book again
+  const int32_t second = Open(std::string("\xFF\xFE-N\x87\x65\n\0", 8));
+  EXPECT_EQ(DetectBookEncoding(second), TextEncoding::kUtf16Le);
+}
+
 // A page's lines come from bytes read ahead; a book changed on disk later is read anew.
 TEST_F(BookFileTest, ABookChangedOnDiskIsReadAnewAtTheNextPage) {
   const int32_t file = Open("old line\nmore\n");
