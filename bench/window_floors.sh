@@ -6,7 +6,8 @@
 #  2. the first page after Return in the open dialog (Ctrl+O, Return: the book again),
 #     against page_floor's own small dialog;
 #  3. start-up to the last pixels of the window, without a book and with the 1 GiB book,
-#     against an empty window of the same size.
+#     against an empty window of the same size, and against one showing a line of Chinese
+#     (what any window with Chinese text pays for its fonts).
 # The book is the 1 GiB GB18030 web novel, so pages bring new glyphs. Run under Xvfb:
 #   xvfb-run -a -s "-screen 0 1280x1024x24" bench/window_floors.sh [RUNS]
 set -eu
@@ -28,3 +29,5 @@ echo "== start-up without a book: the reader against an empty window"
 $build/bench/damage_timer "$runs" start -- $reader -- $build/bench/empty_window
 echo "== start-up with the book: the reader against an empty window"
 $build/bench/damage_timer "$runs" start -- $reader "$book" -- $build/bench/empty_window
+echo "== start-up without a book: the reader against a window with one line of Chinese"
+$build/bench/damage_timer "$runs" start -- $reader -- $build/bench/empty_window --text
