@@ -6,10 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 runs=${1:-11}
-build=build/bench
-book=$build/web-novel-1g.gb18030.txt
-python3 bench/web_novel_book.py "$book" 1024
-cat "$book" > /dev/null
+. bench/web_novel.sh
 export LC_ALL=C
 
 echo "== chapter list of the whole book (sablorin --chapters) against wc -l"

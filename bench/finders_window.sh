@@ -9,10 +9,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 runs=${1:-31}
-build=$PWD/build/bench
-book=$build/web-novel-1g.gb18030.txt
-python3 bench/web_novel_book.py "$book" 1024
-cat "$book" > /dev/null
+. bench/web_novel.sh
 work=$(mktemp -d)
 trap 'kill $load 2> /dev/null || true; rm -rf "$work"' EXIT
 reader() {  # a reader with settings of its own; CACHE names its chapter cache

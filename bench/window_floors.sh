@@ -13,10 +13,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 runs=${1:-31}
-build=$PWD/build/bench
-book=$build/web-novel-1g.gb18030.txt
-python3 bench/web_novel_book.py "$book" 1024
-cat "$book" > /dev/null
+. bench/web_novel.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 reader="/usr/bin/env XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache $build/src/sablorin"
