@@ -179,6 +179,7 @@ void ChapterListRequested() {
 }
 
 void NextChapterRequested() {
+  if (BookHandle == 0) return;
   const ChapterIndexer::Chapters known = KnownChapters();
   const std::vector<Chapter>& chapters = *known;
   const int64_t page_start = PageStart();
@@ -189,6 +190,7 @@ void NextChapterRequested() {
 }
 
 void PreviousChapterRequested() {
+  if (BookHandle == 0) return;
   const ChapterIndexer::Chapters known = KnownChapters();
   const std::vector<Chapter>& chapters = *known;
   const int64_t page_start = PageStart();
