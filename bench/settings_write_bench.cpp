@@ -31,8 +31,8 @@ void BM_WriteSettings(benchmark::State& state) {
   int64_t page = 0;
   for (auto _ : state) {
     page += 65536;
-    sablorin::WriteSettings({{"fanye", "1", std::to_string(page)},
-                             {"num", "1", std::to_string(page + 65536)}});
+    sablorin::WriteSettings(
+        {{"fanye", "1", std::to_string(page)}, {"num", "1", std::to_string(page + 65536)}});
   }
 }
 BENCHMARK(BM_WriteSettings)->Unit(benchmark::kMicrosecond);

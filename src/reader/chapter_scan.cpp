@@ -162,6 +162,22 @@ bool Keeps(const HeadingFound& f) {
 
 bool IsChapterUnit(char32_t unit) { return unit != 0 && !IsVolumeUnit(unit); }
 
+// A table of contents may space a heading otherwise than the text does: 第一章 出发 and
+// 第一章　出发 are the same heading.
+std::string WithoutSpaces(std::string_view title) {
+  std::string key;
+  key.reserve(title.size());
+  for (size_t i = 0; i < title.size(); ++i) {
+    if (title[i] == ' ' || title[i] == '\t') continue;
+    if (title.compare(i, 3, "\u3000") == 0) {
+      i += 2;
+      continue;
+    }
+    key.push_back(title[i]);
+  }
+  return key;
+}
+
 }  // namespace
 
 bool ScanHeadings(int handle, TextEncoding encoding,
@@ -345,22 +361,26 @@ std::vector<Chapter> SelectChapters(std::vector<HeadingFound> found) {
   // titles of such runs are looked up again, so this costs little for any book.
   const size_t n = kept.size();
   std::vector<bool> in_run(n, false);
-  std::unordered_map<std::string_view, size_t> last_seen;
+  std::unordered_map<std::string, size_t> last_seen;  // by the title without its spaces
   for (size_t i = 0; i + 1 < n; ++i) {
     if (kept[i + 1]->text_line == kept[i]->text_line + 1) {
       in_run[i] = in_run[i + 1] = true;
-      last_seen.emplace(kept[i]->title, 0);
-      last_seen.emplace(kept[i + 1]->title, 0);
+      last_seen.emplace(WithoutSpaces(kept[i]->title), 0);
+      last_seen.emplace(WithoutSpaces(kept[i + 1]->title), 0);
     }
   }
   for (size_t i = 0; i < n && !last_seen.empty(); ++i) {
-    if (auto it = last_seen.find(kept[i]->title); it != last_seen.end()) it->second = i;
+    if (auto it = last_seen.find(WithoutSpaces(kept[i]->title)); it != last_seen.end()) {
+      it->second = i;
+    }
   }
   std::vector<bool> dropped(n, false);
   for (size_t i = 0; i < n; ++i) {
-    const bool repeated = i > 0 && in_run[i] && kept[i - 1]->text_line + 1 == kept[i]->text_line &&
-                          kept[i - 1]->title == kept[i]->title;
-    dropped[i] = (in_run[i] && last_seen[kept[i]->title] > i + 1) || repeated;
+    if (!in_run[i]) continue;
+    const std::string key = WithoutSpaces(kept[i]->title);
+    const bool repeated = i > 0 && kept[i - 1]->text_line + 1 == kept[i]->text_line &&
+                          WithoutSpaces(kept[i - 1]->title) == key;
+    dropped[i] = last_seen[key] > i + 1 || repeated;
   }
   std::vector<Chapter> chapters;
   for (size_t i = 0; i < n; ++i) {

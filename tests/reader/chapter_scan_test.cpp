@@ -35,7 +35,7 @@ std::string Body(int paragraphs) {
 
 TEST(SelectChapters, UsesTheWholeBookToTellHeadingsFromText) {
   const std::string book =
-      "目录\n第一章 出发\n第二章 归来\n\n"  // a table of contents: its lines come again below
+      "目录\n第一章出发\n第二章　归来\n\n"  // a table of contents: its lines come again below
       "第一章 出发\n" +
       Body(5) + "第五回合\n" + Body(2) + "第一卷 完\n" + "第二章 归来\n第二章 归来\n" +
       Body(3) +                                   // the same heading twice
