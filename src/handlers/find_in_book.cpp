@@ -61,8 +61,9 @@ std::optional<Result> Searched(Search search) {
 // The query in the book's encoding; nothing (and a notice) when it has no form there.
 std::optional<std::string> Sought(const std::string& query) {
   std::optional<std::string> sought = FromUtf8(query, BookEncoding);
-  if (!sought || sought->empty()) ShowNotice(ConcatText("这本书的编码写不出要找的字：", query));
-  return sought;
+  if (sought && !sought->empty()) return sought;
+  ShowNotice(ConcatText("这本书的编码写不出要找的字：", query));
+  return std::nullopt;
 }
 
 // Shows the page from the match's line, the match selected.
@@ -128,7 +129,7 @@ std::string LineAround(int handle, int64_t match, size_t length) {
   bytes.resize(static_cast<size_t>(std::max<int64_t>(0, n)));
   const size_t at = static_cast<size_t>(match - line_start);
   size_t start = 0;  // walked in whole characters from the line's start
-  while (start + kListedContext < at) {
+  while (start + kListedContext < at && start < bytes.size()) {
     start += BookEncoding == TextEncoding::kUtf8 || UnitSize(BookEncoding) == 2
                  ? static_cast<size_t>(UnitSize(BookEncoding))
                  : (static_cast<unsigned char>(bytes[start]) >= 0x80 ? 2 : 1);
@@ -145,6 +146,7 @@ std::string LineAround(int handle, int64_t match, size_t length) {
       break;
     }
   }
+  start = std::min(start, bytes.size());  // a book cut short since it was searched
   std::string text = ToUtf8(std::string_view(bytes).substr(start), BookEncoding);
   std::replace_if(
       text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
