@@ -8,9 +8,11 @@
 #include "handlers/page_navigation.h"
 #include "reader/book_file.h"
 #include "reader/chapter_index.h"
+#include "reader/chapter_rules.h"
 #include "reader/os_file.h"
 #include "reader/settings.h"
 #include "reader/text.h"
+#include "reader/utf8.h"
 #include "toolkit/toolkit.h"
 
 namespace sablorin {
@@ -69,12 +71,6 @@ ChapterIndexer::State Current() {
   return now;
 }
 
-int64_t PageStart() { return std::max<int64_t>(0, StoredOffset(ReadSetting("num", "1", ""))); }
-
-int Percent(int64_t offset, int64_t size) {
-  return size > 0 ? static_cast<int>(std::min<int64_t>(100, offset * 100 / size)) : 0;
-}
-
 // The line of the page that the context menu was opened on: its offset and its text.
 bool ContextLine(int64_t& offset, std::string& text) {
   const int line = GetContextLine(编辑框1);
@@ -94,21 +90,6 @@ void StoreMarks() {
   if (!WriteChapterMarks(BookPath, State().marks)) {
     ShowNotice("章节标记未能保存");
   }
-}
-
-// Trims the spaces that indent a line, ASCII and full-width.
-std::string Trimmed(const std::string& utf8) {
-  size_t start = 0, end = utf8.size();
-  const auto space_at = [&](size_t i) -> size_t {
-    if (utf8[i] == ' ' || utf8[i] == '\t' || utf8[i] == '\r') return 1;
-    return utf8.compare(i, 3, "\u3000") == 0 ? 3 : 0;
-  };
-  while (start < end && space_at(start)) start += space_at(start);
-  while (end > start && (utf8[end - 1] == ' ' || utf8[end - 1] == '\t' || utf8[end - 1] == '\r')) {
-    --end;
-  }
-  while (end >= start + 3 && utf8.compare(end - 3, 3, "\u3000") == 0) end -= 3;
-  return utf8.substr(start, end - start);
 }
 
 }  // namespace
@@ -152,7 +133,7 @@ int ChapterAt(const std::vector<Chapter>& chapters, int64_t offset) {
 void ChapterListRequested() {
   if (BookHandle == 0) return;
   const int64_t size = BookSize(BookHandle);
-  const int64_t page_start = PageStart();
+  const int64_t page_start = PageOnDisplay();
   ChapterIndexer::Chapters shown = NoChapters();
   const std::optional<size_t> chosen = ShowChapterList(
       [&] {
@@ -161,7 +142,7 @@ void ChapterListRequested() {
         ChapterListState list;
         list.rows.reserve(shown->size());
         for (const Chapter& c : *shown) {
-          list.rows.push_back({c.title, c.level, Percent(c.offset, size)});
+          list.rows.push_back({c.title, c.level, PercentOf(c.offset, size)});
         }
         list.current = ChapterAt(*shown, page_start);
         list.scanned = now.percent;
@@ -182,7 +163,7 @@ void NextChapterRequested() {
   if (BookHandle == 0) return;
   const ChapterIndexer::Chapters known = KnownChapters();
   const std::vector<Chapter>& chapters = *known;
-  const int64_t page_start = PageStart();
+  const int64_t page_start = PageOnDisplay();
   const auto next = std::upper_bound(chapters.begin(), chapters.end(), page_start,
                                      [](int64_t at, const Chapter& c) { return at < c.offset; });
   if (next == chapters.end()) return ShowNotice("已是最后一章");
@@ -193,7 +174,7 @@ void PreviousChapterRequested() {
   if (BookHandle == 0) return;
   const ChapterIndexer::Chapters known = KnownChapters();
   const std::vector<Chapter>& chapters = *known;
-  const int64_t page_start = PageStart();
+  const int64_t page_start = PageOnDisplay();
   const auto at =
       std::lower_bound(chapters.begin(), chapters.end(), page_start,
                        [](const Chapter& c, int64_t offset) { return c.offset < offset; });
@@ -205,7 +186,9 @@ void MarkChapterRequested() {
   int64_t offset;
   std::string line;
   if (!ContextLine(offset, line)) return;
-  const std::string title = Trimmed(ToUtf8(line, BookEncoding));
+  // Trimmed as the scan trims the headings it finds.
+  const std::string title =
+      CodePointsToUtf8(TrimSpaces(Utf8ToCodePoints(ToUtf8(line, BookEncoding))));
   if (title.empty()) return ShowNotice("空行不能作为章节");
   State().marks.not_chapters.erase(offset);
   State().marks.chapters[offset] = title;

@@ -32,8 +32,6 @@ FindState& State() {
   return state;
 }
 
-int64_t PageStart() { return std::max<int64_t>(0, StoredOffset(ReadSetting("num", "1", ""))); }
-
 // Runs `search` on a handle of its own in the background while the window waits with
 // progress; nothing when the reader cancelled, or the book could not be opened.
 template <typename Result, typename Search>
@@ -83,7 +81,7 @@ void Find(bool forward) {
   const std::optional<std::string> sought = Sought(State().query);
   if (!sought) return;
   const int64_t size = BookSize(BookHandle);
-  const int64_t page_start = PageStart();
+  const int64_t page_start = PageOnDisplay();
   // From the match on display, else from the page on display.
   const std::optional<int64_t> last = State().last_match;
   const bool on_display = last && *last >= page_start && *last < LastPosition;

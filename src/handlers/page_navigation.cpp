@@ -94,12 +94,14 @@ void ShowPlace(const std::string& last, Place place) {
   RunWhenIdle(FlushKeptWrites);
 }
 
-int Percent(int64_t offset, int64_t size) {
+}  // namespace
+
+int64_t PageOnDisplay() { return std::max<int64_t>(0, StoredOffset(Setting("num"))); }
+
+int PercentOf(int64_t offset, int64_t size) {
   if (size <= 0 || offset <= 0) return 0;
   return static_cast<int>(std::min<int64_t>(100, offset * 100 / size));
 }
-
-}  // namespace
 
 int64_t StoredOffset(const std::string& text) { return TruncateToInteger(TextToNumber(text)); }
 
@@ -220,7 +222,7 @@ void UseEncoding(TextEncoding encoding) {
   SetBookEncoding(BookHandle, encoding);
   SetEditTextEncoding(编辑框1, std::string(EncodingName(encoding)));
   // The same page again, read the new way; the back mark stays.
-  SeekTo(BookHandle, 1, std::max<int64_t>(0, StoredOffset(Setting("num"))));
+  SeekTo(BookHandle, 1, PageOnDisplay());
   LinesRead = 0;
   ClearEditText(编辑框1);
   LoadPage();
@@ -238,7 +240,7 @@ void BookshelfRequested() {
     const bool on_display = !BookPath.empty() && place.path == BookPath;
     // The book read last keeps its freshest place in the settings.
     const std::string start = place.path == last ? Setting("num") : place.page_start;
-    rows.push_back({place.path, Percent(StoredOffset(start), place.size),
+    rows.push_back({place.path, PercentOf(StoredOffset(start), place.size),
                     on_display ? std::time(nullptr) : place.last_read, on_display});
   }
   const std::optional<size_t> chosen = ShowBookshelf(rows, [&](size_t row) {

@@ -43,6 +43,12 @@ void JumpTo(int64_t offset);
 /** Reads and shows the book in `encoding` from now on, the page on display again. */
 void UseEncoding(TextEncoding encoding);
 
+/** Where the page on display starts, as the settings hold it; 0 without one. */
+int64_t PageOnDisplay();
+
+/** How far into a book of `size` bytes `offset` lies, 0 to 100. */
+int PercentOf(int64_t offset, int64_t size);
+
 /** The text's leading number as an offset, 64-bit; 0 without one. */
 int64_t StoredOffset(const std::string& text);
 

@@ -49,11 +49,12 @@ constexpr std::string_view kCommonTraditional =
 using PairSet = std::bitset<65536>;
 
 void AddPairs(std::string_view characters, const char* iconv_name, PairSet& set) {
+  // One conversion for all: a character with no form in the encoding comes out empty.
+  os::Transcoder converter("UTF-8", iconv_name, "");
   for (const std::string& character : SplitUtf8(characters)) {
-    const auto encoded = os::Transcode(character, "UTF-8", iconv_name);
-    if (!encoded || encoded->size() != 2) continue;  // no form in this encoding
-    set.set(static_cast<unsigned char>((*encoded)[0]) << 8 |
-            static_cast<unsigned char>((*encoded)[1]));
+    const std::string encoded = converter.Convert(character);
+    if (encoded.size() != 2) continue;
+    set.set(static_cast<unsigned char>(encoded[0]) << 8 | static_cast<unsigned char>(encoded[1]));
   }
 }
 

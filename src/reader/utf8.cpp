@@ -64,21 +64,7 @@ size_t Utf8SequenceLength(std::string_view text) {
   return length;
 }
 
-std::string ValidUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const size_t length = Utf8SequenceLength(text.substr(i));
-    if (length == 0) {
-      AppendCodePoint(out, kReplacement);
-      ++i;
-    } else {
-      out.append(text.substr(i, length));
-      i += length;
-    }
-  }
-  return out;
-}
+std::string ValidUtf8(std::string_view text) { return CodePointsToUtf8(Utf8ToCodePoints(text)); }
 
 std::vector<std::string> SplitUtf8(std::string_view text) {
   std::vector<std::string> characters;

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "reader/encoding.h"
 #include "shell/qt_colour.h"
 
 namespace sablorin {
@@ -179,8 +180,9 @@ void TextView::contextMenuEvent(QContextMenuEvent* event) {
   add(menu.get(), QStringLiteral("跳转"), Event::kGoTo, QKeySequence(Qt::CTRL | Qt::Key_G));
   QMenu* encodings = menu->addMenu(QStringLiteral("编码"));
   auto* group = new QActionGroup(encodings);
-  for (const char* name : {"GB18030", "Big5", "UTF-8", "UTF-16LE", "UTF-16BE"}) {
-    QAction* action = encodings->addAction(QString::fromLatin1(name), this, [this, name] {
+  for (const TextEncoding encoding : kAllEncodings) {
+    const std::string name(EncodingName(encoding));
+    QAction* action = encodings->addAction(QString::fromStdString(name), this, [this, name] {
       chosen_encoding_ = name;
       if (command_) command_(Event::kEncodingChosen);
     });
