@@ -26,8 +26,8 @@ constexpr size_t kReadAheadSize = 64 * 1024;
 constexpr auto kReadAheadLife = std::chrono::milliseconds(100);
 
 struct OpenBookEntry {
-  int handle;
-  int64_t position;
+  int handle = -1;
+  int64_t position = 0;
   TextEncoding encoding = TextEncoding::kGb18030;
   ReadAhead ahead;
 };
@@ -164,7 +164,8 @@ int32_t OpenBook(const std::string& path, OpenFailure* failure) {
   do {
     table.last_number = table.last_number == INT32_MAX ? 1 : table.last_number + 1;
   } while (table.books.count(table.last_number) != 0);
-  table.books[table.last_number] = {opened.handle, 0};
+  OpenBookEntry& book = table.books[table.last_number];
+  book.handle = opened.handle;
   return table.last_number;
 }
 
