@@ -147,6 +147,30 @@ void TextView::ApplyColours() {
   update();
 }
 
+bool TextView::event(QEvent* event) {
+  QList<QWidget*> quiet;
+  switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+      // The frame looks the same with and without the focus; the caret and the selection
+      // draw themselves again.
+      quiet = {this};
+      break;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+      // Only the selection's colours differ between an active and an inactive window.
+      if (!textCursor().hasSelection()) quiet = findChildren<QWidget*>() << this;
+      break;
+    default:
+      break;
+  }
+  quiet.removeIf([](QWidget* widget) { return !widget->updatesEnabled(); });
+  for (QWidget* widget : quiet) widget->setAttribute(Qt::WA_UpdatesDisabled, true);
+  const bool handled = QPlainTextEdit::event(event);
+  for (QWidget* widget : quiet) widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+  return handled;
+}
+
 void TextView::keyPressEvent(QKeyEvent* event) {
   const bool page_key = event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp;
   if (!turn_ || !page_key || event->modifiers() != Qt::NoModifier) {

@@ -46,6 +46,7 @@ class TextView : public QPlainTextEdit {
   void OnFileDropped(std::function<void(std::string)> dropped) { dropped_ = std::move(dropped); }
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -1,8 +1,10 @@
 // The operations every handler uses, on the real window.
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 #include <vector>
 
 #include "shell/slider.h"
@@ -129,6 +131,57 @@ TEST_F(ToolkitTest, AppendKeepsTheEndInViewAndClearEmpties) {
   EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect()));
   ClearEditText(编辑框1);
   ASSERT_EQ(ViewText(), QString());
+}
+
+// Records the area each watched widget paints.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(std::initializer_list<QWidget*> widgets) {
+    for (QWidget* widget : widgets) widget->installEventFilter(this);
+  }
+  std::vector<std::pair<QObject*, QRect>> paints;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      paints.emplace_back(watched, static_cast<QPaintEvent*>(event)->rect());
+    }
+    return false;
+  }
+};
+
+// The view is drawn again for the focus and the window's activation only where they change
+// something: the caret, and the selection's colours.
+TEST_F(ToolkitTest, FocusAndActivationRedrawOnlyWhatChanges) {
+  MainWindow* window = StartWindow(dir_.path());
+  ASSERT_TRUE(window);
+  auto* view = window->text_view();
+  for (int i = 0; i < 20; ++i) AppendEditText(编辑框1, "line\r\n");
+  ViewText();
+  const auto painted = [](QWidget* widget, const PaintLog& log, bool whole) {
+    return std::any_of(log.paints.begin(), log.paints.end(), [&](const auto& paint) {
+      return paint.first == widget && (!whole || paint.second.contains(widget->rect()));
+    });
+  };
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected ? "with a selection" : "without a selection");
+    QTextCursor cursor = view->textCursor();
+    cursor.setPosition(0);
+    if (selected) cursor.setPosition(4, QTextCursor::KeepAnchor);
+    view->setTextCursor(cursor);
+    ControlWidget(按钮1)->setFocus();
+    QApplication::setActiveWindow(nullptr);
+    QTest::qWait(20);
+    PaintLog activation({view, view->viewport()});
+    QApplication::setActiveWindow(window);
+    QTest::qWait(20);
+    EXPECT_EQ(painted(view->viewport(), activation, /*whole=*/true), selected);
+    PaintLog focus({view, view->viewport()});
+    view->setFocus();
+    QTest::qWait(20);
+    EXPECT_FALSE(painted(view, focus, /*whole=*/false));             // the frame stays as it is
+    EXPECT_TRUE(painted(view->viewport(), focus, /*whole=*/false));  // the caret shows
+  }
 }
 
 TEST_F(ToolkitTest, SizesAreClamped) {
