@@ -66,7 +66,6 @@ MainWindow::MainWindow(std::span<const EventBinding> bindings)
   Current() = this;
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(DecodeGbk(kMainWindowDefinition.caption));
-  setWindowIcon(QIcon(":/icons/sablorin.ico"));
   // Centred in the screen's work area, and never larger than it: at a high scale factor
   // the design size may not fit, and the title bar must stay on the screen.
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -245,6 +244,9 @@ void MainWindow::Start() {
   show();
   activateWindow();
   text_view_->setFocus();
+  // The window has asked to be activated: taking the active state now puts the caret in the
+  // first frame, not in a second one drawn when the display answers.
+  QApplication::setActiveWindow(this);
   ApplyMinimumSize();
   FitFrameToDesignSize();
 }
@@ -313,7 +315,21 @@ void MainWindow::moveEvent(QMoveEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) ReportSizeIfChanged();
+  if (event->type() != QEvent::WindowStateChange) return;
+  ReportSizeIfChanged();
+  if (isMinimized()) SetIconOnce();  // a window not drawn yet still shows its icon
+}
+
+// The icon's eight images are read through an image plugin, which takes longer than drawing
+// the window: they are read once the first frame is on the screen.
+void MainWindow::paintEvent(QPaintEvent*) {
+  if (!icon_set_) QTimer::singleShot(0, this, &MainWindow::SetIconOnce);
+}
+
+void MainWindow::SetIconOnce() {
+  if (icon_set_) return;
+  icon_set_ = true;
+  setWindowIcon(QIcon(":/icons/sablorin.ico"));
 }
 
 }  // namespace sablorin

@@ -57,6 +57,7 @@ class MainWindow : public QWidget {
   void dropEvent(QDropEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   QWidget* CreateControl(Control control);
@@ -68,6 +69,7 @@ class MainWindow : public QWidget {
   /** What a key or mouse button does that stands for a button: its click, if enabled. */
   void ClickIfEnabled(Control button);
   void FileDropped(std::string path);
+  void SetIconOnce();
 
   std::vector<EventBinding> bindings_;
   std::array<QWidget*, kControlCount> widgets_{};
@@ -82,6 +84,7 @@ class MainWindow : public QWidget {
   bool complete_ = false;
   bool waiting_ = false;
   bool frame_fitted_ = false;
+  bool icon_set_ = false;
   QSize reported_size_;
   QSize outer_size_;  // the design size, within the screen's work area
 };

@@ -153,7 +153,9 @@ TEST_F(MainWindowTest, WindowIsCentredAtItsDesignSize) {
   EXPECT_EQ(GetWindowWidth(), 877);
   EXPECT_EQ(GetWindowHeight(), 654);
   EXPECT_EQ(TheMainWindow()->frameGeometry().topLeft(), QPoint((1280 - 877) / 2, (1024 - 654) / 2));
-  EXPECT_EQ(TheMainWindow()->windowIcon().availableSizes().size(), 4);  // 16, 32, 48, 128
+  EXPECT_TRUE(WaitFor([] {  // 16, 32, 48 and 128, once the window is drawn
+    return TheMainWindow()->windowIcon().availableSizes().size() == 4;
+  }));
 }
 
 TEST_F(MainWindowTest, TextViewFollowsTheWindowSize) {
@@ -176,6 +178,18 @@ TEST_F(MainWindowTest, TextViewFollowsTheWindowSize) {
   window->move(10, 10);  // moving does not resize
   QTest::qWait(20);
   EXPECT_EQ(view->geometry(), design);
+}
+
+// The window asks to be activated when shown; it is active from its first frame on, so that
+// frame already shows the caret.
+TEST(MainWindowStartTest, IsActiveWithTheViewFocusedBeforeItIsDrawn) {
+  TempDir dir;
+  ResetProcessState();
+  SetProgramDirectoryForTesting(dir.path());
+  CreateMainWindow(ProgramEventBindings());
+  EXPECT_EQ(QApplication::activeWindow(), TheMainWindow());
+  EXPECT_EQ(QApplication::focusWidget(), ControlWidget(编辑框1));
+  CloseWindow();
 }
 
 TEST_F(MainWindowTest, TabSkipsDisabledControls) {
