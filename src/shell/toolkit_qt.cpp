@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QStringList>
 #include <QTimer>
@@ -63,6 +64,31 @@ QStringList NameFilters(std::string_view filter) {
   }
   return filters;
 }
+
+// Work posted below the priority of the window's paints: every paint a handler asked for is
+// done, and sent to the screen, before it runs.
+class IdleWork : public QEvent {
+ public:
+  explicit IdleWork(void (*work)()) : QEvent(EventType()), work_(work) {}
+  static QEvent::Type EventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+  void Run() const { work_(); }
+
+ private:
+  void (*work_)();
+};
+
+class IdleRunner : public QObject {
+ public:
+  using QObject::QObject;
+  bool event(QEvent* event) override {
+    if (event->type() != IdleWork::EventType()) return QObject::event(event);
+    static_cast<IdleWork*>(event)->Run();
+    return true;
+  }
+};
 
 }  // namespace
 
@@ -171,7 +197,11 @@ std::string GetDroppedFileName() {
   return TheMainWindow() ? TheMainWindow()->dropped_file() : std::string();
 }
 
-void RunWhenIdle(void (*work)()) { QTimer::singleShot(0, qApp, work); }
+void RunWhenIdle(void (*work)()) {
+  static QPointer<IdleRunner> runner;
+  if (!runner) runner = new IdleRunner(qApp);
+  QCoreApplication::postEvent(runner, new IdleWork(work), Qt::LowEventPriority - 1);
+}
 
 void SetControlFocus(Control control) {
   QWidget* widget = Widget(control);

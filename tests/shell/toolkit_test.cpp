@@ -184,6 +184,29 @@ TEST_F(ToolkitTest, FocusAndActivationRedrawOnlyWhatChanges) {
   }
 }
 
+PaintLog* g_view_paints = nullptr;
+int g_paints_before_idle = -1;
+void CountPaintsBeforeIdle() {
+  g_paints_before_idle = static_cast<int>(g_view_paints->paints.size());
+}
+
+// What waits for idle (the place's write, the chapter scan) comes after the page it follows
+// is drawn.
+TEST_F(ToolkitTest, IdleWorkRunsOnceTheHandlersChangesAreDrawn) {
+  ASSERT_TRUE(StartWindow(dir_.path()));
+  auto* view = TheMainWindow()->text_view();
+  QTest::qWait(20);
+  PaintLog log({view->viewport()});
+  g_view_paints = &log;
+  g_paints_before_idle = -1;
+  AppendEditText(编辑框1, "a page\r\n");
+  view->FlushAppends();  // as at the end of a handler
+  RunWhenIdle(CountPaintsBeforeIdle);
+  ASSERT_TRUE(WaitFor([] { return g_paints_before_idle >= 0; }));
+  EXPECT_GT(g_paints_before_idle, 0);
+  g_view_paints = nullptr;
+}
+
 TEST_F(ToolkitTest, SizesAreClamped) {
   ASSERT_TRUE(StartWindow(dir_.path()));
   SetControlHeight(编辑框1, -40);
