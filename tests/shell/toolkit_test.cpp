@@ -133,6 +133,8 @@ TEST_F(ToolkitTest, AppendKeepsTheEndInViewAndClearEmpties) {
   ASSERT_EQ(ViewText(), QString());
 }
 
+namespace {
+
 // Records the area each watched widget paints.
 class PaintLog : public QObject {
  public:
@@ -149,6 +151,8 @@ class PaintLog : public QObject {
     return false;
   }
 };
+
+}  // namespace
 
 // The view is drawn again for the focus and the window's activation only where they change
 // something: the caret, and the selection's colours.
@@ -184,11 +188,15 @@ TEST_F(ToolkitTest, FocusAndActivationRedrawOnlyWhatChanges) {
   }
 }
 
+namespace {
+
 PaintLog* g_view_paints = nullptr;
 int g_paints_before_idle = -1;
 void CountPaintsBeforeIdle() {
   g_paints_before_idle = static_cast<int>(g_view_paints->paints.size());
 }
+
+}  // namespace
 
 // What waits for idle (the place's write, the chapter scan) comes after the page it follows
 // is drawn.
