@@ -320,8 +320,8 @@ void MainWindow::changeEvent(QEvent* event) {
   if (isMinimized()) SetIconOnce();  // a window not drawn yet still shows its icon
 }
 
-// The icon's eight images are read through an image plugin, which takes longer than drawing
-// the window: they are read once the first frame is on the screen.
+// Reading the icon's eight images through an image plugin takes a millisecond or more: they are
+// read once the first frame is on the screen, so no pixel of the window waits for them.
 void MainWindow::paintEvent(QPaintEvent*) {
   if (!icon_set_) QTimer::singleShot(0, this, &MainWindow::SetIconOnce);
 }
