@@ -162,7 +162,7 @@ bool TextView::event(QEvent* event) {
       if (!textCursor().hasSelection()) quiet = findChildren<QWidget*>() << this;
       break;
     default:
-      break;
+      return QPlainTextEdit::event(event);
   }
   quiet.removeIf([](QWidget* widget) { return !widget->updatesEnabled(); });
   for (QWidget* widget : quiet) widget->setAttribute(Qt::WA_UpdatesDisabled, true);
