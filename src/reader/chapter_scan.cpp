@@ -404,7 +404,10 @@ int64_t LineStartAfter(int handle, TextEncoding encoding, int64_t offset) {
     if (n <= 0) return -1;
     const size_t feed = FindLineFeed(piece.data(), 0, static_cast<size_t>(n), encoding);
     if (feed != std::string_view::npos) return offset + static_cast<int64_t>(feed + unit);
-    offset += n - n % static_cast<int64_t>(unit);
+    // An odd last byte of UTF-16 is no unit: the file ends before it.
+    const int64_t whole_units = n - n % static_cast<int64_t>(unit);
+    if (whole_units == 0) return -1;
+    offset += whole_units;
   }
 }
 

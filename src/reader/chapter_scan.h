@@ -47,6 +47,9 @@ std::vector<Chapter> SelectChapters(std::vector<HeadingFound> found);
 /** What can be shown while the scan runs: the headings that are clear on their own. */
 std::vector<Chapter> ClearChapters(const std::vector<HeadingFound>& found);
 
+/** The first line start after `offset`; -1 when no line starts after it. */
+int64_t LineStartAfter(int handle, TextEncoding encoding, int64_t offset);
+
 /** The whole scan at once, for the command line; false when the file cannot be read. */
 bool FindChapters(int handle, TextEncoding encoding, std::vector<Chapter>& chapters);
 

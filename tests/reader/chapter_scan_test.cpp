@@ -89,5 +89,27 @@ TEST(FindChapters, SplitsABigBookInTwoWithoutLosingOrMovingAHeading) {
   EXPECT_EQ(chapters.back().offset, static_cast<int64_t>(book.rfind("第")));
 }
 
+TEST(LineStartAfter, EndsAtTheFilesEndWhateverItsSizeAndParity) {
+  // An odd last byte of UTF-16 once made the search read it again without end.
+  testing::TempDir dir;
+  for (TextEncoding encoding : kAllEncodings) {
+    for (size_t size = 0; size < 6; ++size) {
+      const os::OpenResult opened =
+          os::OpenForReading(dir.Write("book.txt", std::string(size, 'x')));
+      for (int64_t offset = 0; offset <= static_cast<int64_t>(size); ++offset) {
+        EXPECT_EQ(LineStartAfter(opened.handle, encoding, offset), -1)
+            << EncodingName(encoding) << " size " << size << " offset " << offset;
+      }
+      os::Close(opened.handle);
+    }
+    const std::string bytes = FromUtf8("甲\n乙", encoding).value() + "x";
+    const os::OpenResult opened = os::OpenForReading(dir.Write("book.txt", bytes));
+    const int64_t second = static_cast<int64_t>(bytes.find(FromUtf8("乙", encoding).value()));
+    EXPECT_EQ(LineStartAfter(opened.handle, encoding, 0), second) << EncodingName(encoding);
+    EXPECT_EQ(LineStartAfter(opened.handle, encoding, second), -1) << EncodingName(encoding);
+    os::Close(opened.handle);
+  }
+}
+
 }  // namespace
 }  // namespace sablorin
