@@ -94,30 +94,23 @@ OpenFailureKind KindOf(os::OpenError error) {
   return OpenFailureKind::kOther;
 }
 
-void DropFinalCarriageReturn(std::string& line) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-}
-
-// The length of the line end at `offset`: 1 for LF, 2 for CR LF, else 0.
+// The length of the line end at `offset`: 1 for LF or a lone CR, 2 for CR LF, else 0.
 int64_t LineEndAt(OpenBookEntry& book, int64_t offset) {
   char next[2];
   const int64_t n = ReadPiece(book, next, sizeof(next), offset);
   if (n >= 1 && next[0] == '\n') return 1;
-  return n == 2 && next[0] == '\r' && next[1] == '\n' ? 2 : 0;
+  if (n >= 1 && next[0] == '\r') return n == 2 && next[1] == '\n' ? 2 : 1;
+  return 0;
 }
 
-// A UTF-16 line: two-byte units up to U+000A, a U+000D before it dropped, U+0000 ending the
-// text. Positions stay on unit boundaries counted from the start of the file.
+// A UTF-16 line: two-byte units up to U+000A, U+000D or the two together. Positions stay on
+// unit boundaries counted from the start of the file.
 std::string ReadUtf16Line(OpenBookEntry& book) {
   const bool big_endian = book.encoding == TextEncoding::kUtf16Be;
   const auto unit_at = [big_endian](const char* at) {
     const auto first = static_cast<unsigned char>(at[0]);
     const auto second = static_cast<unsigned char>(at[1]);
     return big_endian ? (first << 8 | second) : (second << 8 | first);
-  };
-  const auto drop_final_cr = [&](std::string& line) {
-    if (line.size() >= 2 && unit_at(line.data() + line.size() - 2) == '\r')
-      line.resize(line.size() - 2);
   };
   std::array<char, kReadPieceSize> piece;
   std::string line;
@@ -133,25 +126,23 @@ std::string ReadUtf16Line(OpenBookEntry& book) {
       // The end of the file; an odd last byte stays in the line, as bytes do.
       line.append(piece.data(), static_cast<size_t>(n));
       book.position = p + n;
-      break;
+      return line;
     }
     int64_t i = 0;
     for (; i + 1 < n; i += 2) {
       const int unit = unit_at(piece.data() + i);
-      if (unit == '\n' || unit == 0) {
-        line.append(piece.data(), static_cast<size_t>(i));
-        book.position = p + i + (unit == '\n' ? 2 : 0);  // the end mark is not consumed
-        drop_final_cr(line);
-        return line;
-      }
+      if (unit != '\n' && unit != '\r') continue;
+      if (unit == '\r' && i + 2 == n && n == kReadPieceSize) break;  // a LF may follow
+      line.append(piece.data(), static_cast<size_t>(i));
+      const bool crlf = unit == '\r' && i + 3 < n && unit_at(piece.data() + i + 2) == '\n';
+      book.position = p + i + (crlf ? 4 : 2);
+      return line;
     }
     line.append(piece.data(), static_cast<size_t>(i));
     p += i;
     book.position = p;
     if (line.size() >= kLongestLine) return line;  // the rest comes with the next read
   }
-  drop_final_cr(line);
-  return line;
 }
 
 }  // namespace
@@ -202,7 +193,7 @@ std::string ReadLine(int32_t file) {
   OpenBookEntry* book = Find(file);
   if (!book) return "";
   if (UnitSize(book->encoding) == 2) return ReadUtf16Line(*book);
-  // A byte of a UTF-8 character is never a line feed; in the double-byte encodings a lead
+  // A byte of a UTF-8 character is never a line end; in the double-byte encodings a lead
   // byte takes the next byte along, whatever it is.
   const bool pairs = book->encoding != TextEncoding::kUtf8;
   std::array<char, kReadPieceSize> piece;
@@ -219,16 +210,12 @@ std::string ReadLine(int32_t file) {
     int64_t i = 0;
     while (i < n) {
       const char byte = piece[i];
-      if (byte == '\n') {
+      if (byte == '\n' || byte == '\r') {
+        // The LF of a CR LF may be in the next piece: read from the CR again.
+        if (byte == '\r' && i + 1 == n && n == kReadPieceSize) break;
         line.append(piece.data(), i);
-        book->position = p + i + 1;
-        DropFinalCarriageReturn(line);
-        return line;
-      }
-      if (byte == '\0' || byte == '\x1a') {
-        line.append(piece.data(), i);
-        book->position = p + i;  // the end mark is not consumed
-        DropFinalCarriageReturn(line);
+        const bool crlf = byte == '\r' && i + 1 < n && piece[i + 1] == '\n';
+        book->position = p + i + (crlf ? 2 : 1);
         return line;
       }
       if (pairs && IsLeadByte(byte)) {
@@ -236,13 +223,6 @@ std::string ReadLine(int32_t file) {
           if (n == kReadPieceSize) break;  // the partner is in the next piece: read the pair whole
           ++i;  // the last byte of the file has no partner; it stays in the line
           continue;
-        }
-        if (piece[i + 1] == '\0') {
-          // No partner before an end mark: keep the lead byte, stop on the mark.
-          line.append(piece.data(), i + 1);
-          book->position = p + i + 1;
-          DropFinalCarriageReturn(line);
-          return line;
         }
         i += 2;
         continue;
@@ -253,15 +233,12 @@ std::string ReadLine(int32_t file) {
     p += i;
     if (line.size() >= kLongestLine) {
       // The rest of the line comes with the next read, nothing is lost; but a line that
-      // ends right here ends with its own line feed, not with an empty read after it.
-      const int64_t end = LineEndAt(*book, p);
-      book->position = p + end;
-      if (end == 1) DropFinalCarriageReturn(line);  // the CR LF was cut between the two
+      // ends right here ends with its own line end, not with an empty read after it.
+      book->position = p + LineEndAt(*book, p);
       return line;
     }
   }
   book->position = p;
-  DropFinalCarriageReturn(line);
   return line;
 }
 

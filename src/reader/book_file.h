@@ -37,8 +37,9 @@ TextEncoding DetectBookEncoding(int32_t file);
 void SetBookEncoding(int32_t file, TextEncoding encoding);
 
 /**
- * The next line without its LF and a CR before it; "" at the end, at 0x00 or 0x1A. In
- * UTF-16 the same holds for code units (U+000A, U+000D, U+0000); the bytes stay UTF-16.
+ * The next line without its line end (LF, CR LF or a lone CR); "" at the end of the file.
+ * A 0x00 or 0x1A byte is part of the line, so a broken download reads on past it. In
+ * UTF-16 the same holds for code units; the bytes stay UTF-16.
  */
 std::string ReadLine(int32_t file);
 

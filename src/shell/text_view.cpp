@@ -37,8 +37,13 @@ void TextView::Append(std::string text) {
 }
 
 QString TextView::Decode(std::string_view bytes) {
-  if (!fixed_decoder_) return decoder_.Decode(bytes);
-  return fixed_decoder_->decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  QString text = fixed_decoder_ ? fixed_decoder_->decode(QByteArrayView(
+                                      bytes.data(), static_cast<qsizetype>(bytes.size())))
+                                : decoder_.Decode(bytes);
+  // A NUL or SUB in a book (a broken download) shows as a mark, one character as before.
+  text.replace(QChar(u'\0'), QChar::ReplacementCharacter);
+  text.replace(QChar(u'\x1a'), QChar::ReplacementCharacter);
+  return text;
 }
 
 void TextView::SetEncoding(const std::string& name) {

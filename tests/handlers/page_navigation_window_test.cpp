@@ -287,8 +287,9 @@ struct BookCase {
 TEST_F(PageNavigationTest, BooksOfEveryShapeShowAsTheyRead) {
   const BookCase cases[] = {
       {"short.txt", "a\r\nb\r\n", "a\nb\n", 2, "6"},
-      {"nul.txt", std::string("ab\0cd\n", 6), "ab\n", 1, "2"},
-      {"cr.txt", "a\rb\rc\r", "a\nb\nc\n", 1, "6"},
+      // A NUL or SUB of a broken download shows as a mark, and the page reads on.
+      {"nul.txt", std::string("ab\0cd\ne\x1a\n", 9), Utf8("ab\uFFFDcd\ne\uFFFD\n"), 2, "9"},
+      {"cr.txt", "a\rb\rc\r", "a\nb\nc\n", 3, "6"},
       {"lf.txt", "a\nb\n", "a\nb\n", 2, "4"},
       {"piece.txt", std::string(511, 'x') + "\xB0\xA1\r\nz\r\n",
        QString(511, 'x') + Utf8("啊\nz\n"), 2, "518"},
@@ -298,7 +299,7 @@ TEST_F(PageNavigationTest, BooksOfEveryShapeShowAsTheyRead) {
     EXPECT_EQ(ViewText(), PageOf(book.first_lines, book.lines)) << book.name;
     EXPECT_EQ(Panel(2), QString(book.offset)) << book.name;
   }
-  Click(按钮3);  // past a NUL or the end: empty pages
+  Click(按钮3);  // past the end: an empty page
 }
 
 }  // namespace

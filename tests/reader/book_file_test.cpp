@@ -65,16 +65,24 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Empty", "", {{"", 0}, {"", 0}}},
         LineCase{"CrLf", "a\r\nb\r\nc\r\n", {{"a", 3}, {"b", 6}, {"c", 9}, {"", 9}}},
         LineCase{"BareLf", "a\nb\nc\n", {{"a", 2}, {"b", 4}, {"c", 6}, {"", 6}}},
-        LineCase{"BareCrIsOneLine", "a\rb\rc\r", {{"a\rb\rc", 6}, {"", 6}}},
-        LineCase{"OnlyTheLastCrGoes", "a\r\r\nb", {{"a\r", 4}, {"b", 5}, {"", 5}}},
-        LineCase{"CrInsideStays", "a\rb\n", {{"a\rb", 4}}},
+        // A lone CR ends a line too, as in books written on old Macs.
+        LineCase{"BareCr", "a\rb\rc\r", {{"a", 2}, {"b", 4}, {"c", 6}, {"", 6}}},
+        LineCase{"CrThenCrLf", "a\r\r\nb", {{"a", 2}, {"", 4}, {"b", 5}, {"", 5}}},
+        LineCase{"LfCrIsTwoEnds", "a\n\rb", {{"a", 2}, {"", 3}, {"b", 4}}},
         LineCase{"EmptyLines", "\n\r\n\n", {{"", 1}, {"", 3}, {"", 4}, {"", 4}}},
         LineCase{"LastLineWithoutLf", "ab\ncd", {{"ab", 3}, {"cd", 5}, {"", 5}}},
-        LineCase{"SubEndsReadingUntilSought",
+        // NUL and SUB (a broken download) are bytes of the line; the file's end is the end.
+        LineCase{"SubIsInTheLine",
                  "ab\x1a"
-                 "c\n",
-                 {{"ab", 2}, {"", 2}, {"", 2}}},
-        LineCase{"NulEndsReading", std::string("ab\0c\n", 5), {{"ab", 2}, {"", 2}}},
+                 "c\nd",
+                 {{"ab\x1a"
+                   "c",
+                   5},
+                  {"d", 6},
+                  {"", 6}}},
+        LineCase{"NulIsInTheLine",
+                 std::string("ab\0c\n\0\0", 7),
+                 {{std::string("ab\0c", 4), 5}, {std::string("\0\0", 2), 7}, {"", 7}}},
         LineCase{"GbkPairs",
                  "\xD6\xD0\xCE\xC4\r\n\xB0\xA1\n",
                  {{"\xD6\xD0\xCE\xC4", 6}, {"\xB0\xA1", 9}}},
@@ -88,7 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                    4}}},
         // A lead byte without partner: kept in the line, and reading stops for good.
         LineCase{"LastByteIsLead", "ab\xB0", {{"ab\xB0", 3}, {"", 3}, {"", 3}}},
-        LineCase{"LeadBeforeNul", std::string("a\xB0\0b\n", 5), {{"a\xB0", 2}, {"", 2}}},
+        LineCase{"LeadTakesNul",
+                 std::string("a\xB0\0b\nc", 6),
+                 {{std::string("a\xB0\0b", 4), 5}, {"c", 6}}},
         LineCase{"LongLineWithoutEnd", Repeat('x', 2000), {{Repeat('x', 2000), 2000}, {"", 2000}}},
         // A line past 64 KiB comes in pieces of that size, each position exact.
         LineCase{"HugeLineInReads",
@@ -125,7 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Repeat('b', 512), 513}, {"c", 514}}},
         LineCase{"CrAtPieceEndLfAfter",
                  Repeat('b', 511) + "\r\nc",
-                 {{Repeat('b', 511), 513}, {"c", 514}}}),
+                 {{Repeat('b', 511), 513}, {"c", 514}}},
+        LineCase{
+            "CrAtPieceEndAlone", Repeat('b', 511) + "\rc", {{Repeat('b', 511), 512}, {"c", 513}}},
+        LineCase{"LineOfTheCapThenLoneCr",
+                 Repeat('x', 65536) + "\rz",
+                 {{Repeat('x', 65536), 65537}, {"z", 65538}}}),
     [](const auto& info) { return info.param.name; });
 
 // Books of a known encoding: UTF-8 splits at every line feed, UTF-16 reads two-byte units.
@@ -143,7 +158,10 @@ TEST_F(BookFileTest, ReadsLinesInTheBooksEncoding) {
        TextEncoding::kUtf8,
        "\xE4\xB8\xAD\nx\n",
        {{"\xE4\xB8\xAD", 4}, {"x", 6}, {"", 6}}},
-      {"Utf8KeepsEndMarks", TextEncoding::kUtf8, std::string("ab\0c", 4), {{"ab", 2}, {"", 2}}},
+      {"Utf8ReadsOnPastNul",
+       TextEncoding::kUtf8,
+       std::string("ab\0c\rd", 6),
+       {{std::string("ab\0c", 4), 5}, {"d", 6}, {"", 6}}},
       {"Utf16LeLines",
        TextEncoding::kUtf16Le,
        "\xFF\xFE" + le_zh + le_cr + le_lf + le_a + le_lf,
@@ -152,15 +170,24 @@ TEST_F(BookFileTest, ReadsLinesInTheBooksEncoding) {
        TextEncoding::kUtf16Be,
        be_a + be_lf + be_a + be_cr + be_lf,
        {{be_a, 4}, {be_a, 10}, {"", 10}}},
-      // A 0x0A byte inside a unit is no line end; U+0000 ends the text.
+      // A 0x0A byte inside a unit is no line end; U+0000 is a unit of the line, a lone
+      // U+000D ends it.
       {"Utf16LeByteIsNoUnit",
        TextEncoding::kUtf16Le,
        std::string("\x0A\x4E", 2) + le_lf,
        {{std::string("\x0A\x4E", 2), 4}}},
-      {"Utf16LeNulEnds",
+      {"Utf16LeReadsOnPastNul",
        TextEncoding::kUtf16Le,
-       le_a + std::string("\0\0", 2) + le_a,
-       {{le_a, 2}, {"", 2}}},
+       le_a + std::string("\0\0", 2) + le_a + le_cr + le_a,
+       {{le_a + std::string("\0\0", 2) + le_a, 8}, {le_a, 10}, {"", 10}}},
+      {"Utf16BeLoneCr",
+       TextEncoding::kUtf16Be,
+       be_a + be_cr + be_cr + be_lf,
+       {{be_a, 4}, {"", 8}, {"", 8}}},
+      {"Utf16CrAtPieceEnd",
+       TextEncoding::kUtf16Le,
+       Repeat('x', 510) + le_cr + le_lf + le_a,
+       {{Repeat('x', 510), 514}, {le_a, 516}}},
       {"Utf16OddLastByte", TextEncoding::kUtf16Le, le_a + "z", {{le_a + "z", 3}, {"", 3}}},
       {"Utf16LongLineInPieces",
        TextEncoding::kUtf16Le,
@@ -227,17 +254,6 @@ TEST_F(BookFileTest, SeekToHonoursItsOriginsAndRefusesBeforeTheStart) {
   EXPECT_EQ(GetPosition(file), 100);
   EXPECT_TRUE(SeekToStart(file));
   EXPECT_EQ(ReadLine(file), "0123456789");
-}
-
-TEST_F(BookFileTest, SeekingPastAnEndMarkReadsOn) {
-  const int32_t file = Open(
-      "ab\x1a"
-      "c\n");
-  EXPECT_EQ(ReadLine(file), "ab");
-  EXPECT_EQ(ReadLine(file), "");
-  EXPECT_TRUE(SeekTo(file, 1, 3));
-  EXPECT_EQ(ReadLine(file), "c");
-  EXPECT_EQ(GetPosition(file), 5);
 }
 
 TEST_F(BookFileTest, SamePathTwiceHasSeparatePositions) {
