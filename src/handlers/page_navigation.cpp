@@ -94,6 +94,18 @@ void ShowPlace(const std::string& last, Place place) {
   RunWhenIdle(FlushKeptWrites);
 }
 
+// The first line start at or after `offset` as the book is read now: a line start follows a
+// line end, so the line that holds the unit before the offset is read past.
+int64_t LineStartFrom(int64_t offset) {
+  if (offset <= 0) return 0;
+  const int unit = UnitSize(BookEncoding);
+  const int64_t probe = (offset - 1) / unit * unit;
+  SeekTo(BookHandle, 1, probe);
+  ReadLine(BookHandle);
+  const int64_t after = GetPosition(BookHandle);
+  return after > probe ? after : offset;  // nothing to read there: past the end
+}
+
 }  // namespace
 
 int64_t PageOnDisplay() { return std::max<int64_t>(0, StoredOffset(Setting("num"))); }
@@ -221,8 +233,12 @@ void UseEncoding(TextEncoding encoding) {
   BookEncoding = encoding;
   SetBookEncoding(BookHandle, encoding);
   SetEditTextEncoding(编辑框1, std::string(EncodingName(encoding)));
-  // The same page again, read the new way; the back mark stays.
-  SeekTo(BookHandle, 1, PageOnDisplay());
+  // The same page again, read the new way, from a line start of the new encoding: an old
+  // start inside a line (an odd offset in UTF-16) would show a line of garbage. The back
+  // mark stays.
+  const int64_t start = LineStartFrom(PageOnDisplay());
+  if (start != PageOnDisplay()) StorePlace({{"num", "", NumberToText(start)}});
+  SeekTo(BookHandle, 1, start);
   LinesRead = 0;
   ClearEditText(编辑框1);
   LoadPage();

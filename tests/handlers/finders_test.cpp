@@ -172,6 +172,21 @@ TEST_F(FindersTest, TheChosenEncodingIsShownAndRemembered) {
   EXPECT_EQ(Fake().view_encoding, "UTF-8");
 }
 
+TEST_F(FindersTest, AnotherEncodingShowsThePageFromALineStart) {
+  std::string text;
+  for (int i = 1; i <= 1500; ++i) text += "L" + std::to_string(10000 + i).substr(1) + "\n";
+  const std::string utf16 = FromUtf8(text, TextEncoding::kUtf16Le).value();
+  Choose(dir_.Write("wide.txt", "\xFF\xFE" + utf16));
+  Fake().chosen_encoding = "GB18030";
+  EncodingChosen();
+  NextPageClicked();  // read as bytes, the page ends inside a UTF-16 line feed
+  ASSERT_EQ(StoredOffset(Setting("num")) % 2, 1);
+  Fake().chosen_encoding = "UTF-16LE";
+  EncodingChosen();
+  EXPECT_EQ(Fake().view.substr(0, 14), FromUtf8("L0601\r\n", TextEncoding::kUtf16Le).value());
+  EXPECT_EQ(Setting("num"), std::to_string(2 + 600 * 12));
+}
+
 TEST_F(FindersTest, AUtf16BookIsReadAndShownInItsOwnUnits) {
   const std::string book =
       "\xFF\xFE" + FromUtf8("第1章 甲\r\n正文\r\n", TextEncoding::kUtf16Le).value();
