@@ -22,6 +22,7 @@
 #include "shell/status_bar.h"
 #include "shell/text_view.h"
 #include "shell/title_label.h"
+#include "shell/toolkit_qt.h"
 
 namespace sablorin {
 namespace {
@@ -57,6 +58,7 @@ void InitialiseToolkit() {
   }
   QApplication::setStyle(new ControlStyle);
   QApplication::setFont(MakeFont(kDefaultGuiFont));
+  UseToolkit(&QtToolkit());
 }
 
 MainWindow::MainWindow(std::span<const EventBinding> bindings)

@@ -92,7 +92,8 @@ class MainWindow : public QWidget {
 /** The main window while it exists, else nullptr. */
 MainWindow* TheMainWindow();
 
-/** Style and fonts the window is drawn with; the application object must exist. */
+/** Style and fonts the window is drawn with, and the Qt toolkit made the one in use; the
+ * application object must exist. */
 void InitialiseToolkit();
 
 }  // namespace sablorin

@@ -1,4 +1,6 @@
 // The toolkit operations over Qt Widgets.
+#include "shell/toolkit_qt.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QInputDialog>
@@ -90,9 +92,52 @@ class IdleRunner : public QObject {
   }
 };
 
+// The operations over Qt Widgets, on the main window while it exists.
+class QtWidgetsToolkit final : public Toolkit {
+ public:
+  void CreateMainWindow(std::span<const EventBinding> bindings) override;
+  void RunMessageLoop() override;
+  int GetWindowWidth() override;
+  int GetWindowHeight() override;
+  void SetControlWidth(Control control, int width) override;
+  void SetControlHeight(Control control, int height) override;
+  void SetControlDisabled(Control control, bool disabled) override;
+  void ClearEditText(Control control) override;
+  void AppendEditText(Control control, const std::string& text) override;
+  void ShowEditTextStart(Control control) override;
+  void SetEditTextColour(Control control, Colour colour) override;
+  void SetEditBackColour(Control control, Colour colour) override;
+  void SetEditFontSize(Control control, int points) override;
+  void SetEditTextEncoding(Control control, const std::string& encoding) override;
+  void SelectEditBytes(Control control, int64_t start, int64_t length) override;
+  int GetContextLine(Control control) override;
+  int GetSliderPosition(Control control) override;
+  void SetLabelTextColour(Control control, Colour colour) override;
+  bool ShowOpenDialog(Control control) override;
+  std::string GetDialogFileName(Control control) override;
+  void SetDialogFileName(Control control, const std::string& path) override;
+  std::string GetDroppedFileName() override;
+  std::string GetChosenEncoding() override;
+  void RunWhenIdle(void (*work)()) override;
+  void SetControlFocus(Control control) override;
+  std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
+                                      const std::function<bool(size_t)>& remove) override;
+  std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& poll,
+                                        const std::function<void(size_t)>& not_chapter) override;
+  std::optional<FindRequest> ShowFindDialog(const std::string& last) override;
+  bool WaitForWork(const std::string& title, const std::function<int()>& poll,
+                   const std::function<void()>& cancel) override;
+  std::optional<size_t> ShowFoundList(const std::vector<FoundRow>& rows, bool more) override;
+  std::optional<std::string> ShowGoToDialog() override;
+  void ShowNotice(const std::string& text) override;
+  void SetStatusText(Control control, int panel, const std::string& text) override;
+  bool SelectControlStyle(int style) override;
+  void ShowWarning(const std::vector<std::string>& lines) override;
+};
+
 }  // namespace
 
-void CreateMainWindow(std::span<const EventBinding> bindings) {
+void QtWidgetsToolkit::CreateMainWindow(std::span<const EventBinding> bindings) {
   if (!qApp || QGuiApplication::primaryScreen() == nullptr) {
     std::fputs("Sablorin: the main window cannot be created: no screen to show it on.\n", stderr);
     std::exit(-1);
@@ -100,52 +145,52 @@ void CreateMainWindow(std::span<const EventBinding> bindings) {
   (new MainWindow(bindings))->Start();
 }
 
-void RunMessageLoop() {
+void QtWidgetsToolkit::RunMessageLoop() {
   if (!TheMainWindow()) return;
   QApplication::exec();
 }
 
-int GetWindowWidth() {
+int QtWidgetsToolkit::GetWindowWidth() {
   return TheMainWindow() ? TheMainWindow()->OuterWidth() : kMainWindowDefinition.outer_width;
 }
 
-int GetWindowHeight() {
+int QtWidgetsToolkit::GetWindowHeight() {
   return TheMainWindow() ? TheMainWindow()->OuterHeight() : kMainWindowDefinition.outer_height;
 }
 
-void SetControlWidth(Control control, int width) {
+void QtWidgetsToolkit::SetControlWidth(Control control, int width) {
   if (QWidget* widget = Widget(control)) widget->resize(ClampSize(width), widget->height());
 }
 
-void SetControlHeight(Control control, int height) {
+void QtWidgetsToolkit::SetControlHeight(Control control, int height) {
   if (QWidget* widget = Widget(control)) widget->resize(widget->width(), ClampSize(height));
 }
 
-void SetControlDisabled(Control control, bool disabled) {
+void QtWidgetsToolkit::SetControlDisabled(Control control, bool disabled) {
   if (QWidget* widget = Widget(control)) widget->setEnabled(!disabled);
 }
 
-void ClearEditText(Control control) {
+void QtWidgetsToolkit::ClearEditText(Control control) {
   if (TextView* view = View(control)) view->Clear();
 }
 
-void AppendEditText(Control control, const std::string& text) {
+void QtWidgetsToolkit::AppendEditText(Control control, const std::string& text) {
   if (TextView* view = View(control)) view->Append(text);
 }
 
-void ShowEditTextStart(Control control) {
+void QtWidgetsToolkit::ShowEditTextStart(Control control) {
   if (TextView* view = View(control)) view->ShowStart();
 }
 
-void SetEditTextColour(Control control, Colour colour) {
+void QtWidgetsToolkit::SetEditTextColour(Control control, Colour colour) {
   if (TextView* view = View(control)) view->SetTextColour(colour);
 }
 
-void SetEditBackColour(Control control, Colour colour) {
+void QtWidgetsToolkit::SetEditBackColour(Control control, Colour colour) {
   if (TextView* view = View(control)) view->SetBackColour(colour);
 }
 
-void SetEditFontSize(Control control, int points) {
+void QtWidgetsToolkit::SetEditFontSize(Control control, int points) {
   TextView* view = View(control);
   if (!view) return;
   points = std::max(points, 0);
@@ -168,16 +213,16 @@ void SetEditFontSize(Control control, int points) {
   view->setFont(font);
 }
 
-int GetSliderPosition(Control control) {
+int QtWidgetsToolkit::GetSliderPosition(Control control) {
   const Slider* slider = TheMainWindow() ? TheMainWindow()->slider(control) : nullptr;
   return slider ? slider->stored_position() : 0;
 }
 
-void SetLabelTextColour(Control control, Colour colour) {
+void QtWidgetsToolkit::SetLabelTextColour(Control control, Colour colour) {
   if (control == 透明标签2 && TheMainWindow()) TheMainWindow()->title_label()->SetColour(colour);
 }
 
-bool ShowOpenDialog(Control control) {
+bool QtWidgetsToolkit::ShowOpenDialog(Control control) {
   MainWindow* window = TheMainWindow();
   if (control != 通用对话框2 || !window) return false;
   OpenDialog dialog(NameFilters(kOpenDialog.filter), std::string(kOpenDialog.default_extension),
@@ -189,21 +234,21 @@ bool ShowOpenDialog(Control control) {
   return true;
 }
 
-void SetDialogFileName(Control control, const std::string& path) {
+void QtWidgetsToolkit::SetDialogFileName(Control control, const std::string& path) {
   if (control == 通用对话框2 && TheMainWindow()) TheMainWindow()->set_file_name_setting(path);
 }
 
-std::string GetDroppedFileName() {
+std::string QtWidgetsToolkit::GetDroppedFileName() {
   return TheMainWindow() ? TheMainWindow()->dropped_file() : std::string();
 }
 
-void RunWhenIdle(void (*work)()) {
+void QtWidgetsToolkit::RunWhenIdle(void (*work)()) {
   static QPointer<IdleRunner> runner;
   if (!runner) runner = new IdleRunner(qApp);
   QCoreApplication::postEvent(runner, new IdleWork(work), Qt::LowEventPriority - 1);
 }
 
-void SetControlFocus(Control control) {
+void QtWidgetsToolkit::SetControlFocus(Control control) {
   QWidget* widget = Widget(control);
   if (!widget) return;
   widget->setFocus(Qt::OtherFocusReason);
@@ -212,25 +257,25 @@ void SetControlFocus(Control control) {
   QTimer::singleShot(0, widget, [widget] { widget->setFocus(Qt::OtherFocusReason); });
 }
 
-std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
-                                    const std::function<bool(size_t)>& remove) {
+std::optional<size_t> QtWidgetsToolkit::ShowBookshelf(const std::vector<ShelfRow>& rows,
+                                                      const std::function<bool(size_t)>& remove) {
   BookshelfDialog dialog(rows, remove, TheMainWindow());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.chosen_row();
 }
 
-std::string GetDialogFileName(Control control) {
+std::string QtWidgetsToolkit::GetDialogFileName(Control control) {
   MainWindow* window = TheMainWindow();
   return control == 通用对话框2 && window ? window->file_name_setting() : std::string();
 }
 
-void SetStatusText(Control control, int panel, const std::string& text) {
+void QtWidgetsToolkit::SetStatusText(Control control, int panel, const std::string& text) {
   if (control != 状态条1 || !TheMainWindow()) return;
   if (panel < 0 || panel >= static_cast<int>(kStatusPanels.size())) return;
   TheMainWindow()->status_bar()->SetPanelText(panel, DecodeShownText(text));
 }
 
-bool SelectControlStyle(int style) {
+bool QtWidgetsToolkit::SelectControlStyle(int style) {
   auto* control_style = dynamic_cast<ControlStyle*>(QApplication::style());
   if (!control_style) return false;
   const bool was_installed = control_style->flat_style() != 0;
@@ -239,39 +284,39 @@ bool SelectControlStyle(int style) {
   return style >= 1 && style <= 3 ? true : was_installed;
 }
 
-void SetEditTextEncoding(Control control, const std::string& encoding) {
+void QtWidgetsToolkit::SetEditTextEncoding(Control control, const std::string& encoding) {
   if (TextView* view = View(control)) view->SetEncoding(encoding);
 }
 
-void SelectEditBytes(Control control, int64_t start, int64_t length) {
+void QtWidgetsToolkit::SelectEditBytes(Control control, int64_t start, int64_t length) {
   if (TextView* view = View(control)) view->SelectBytes(start, length);
 }
 
-int GetContextLine(Control control) {
+int QtWidgetsToolkit::GetContextLine(Control control) {
   const TextView* view = View(control);
   return view ? view->context_line() : -1;
 }
 
-std::string GetChosenEncoding() {
+std::string QtWidgetsToolkit::GetChosenEncoding() {
   const TextView* view = View(编辑框1);
   return view ? view->chosen_encoding() : std::string();
 }
 
-std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& poll,
-                                      const std::function<void(size_t)>& not_chapter) {
+std::optional<size_t> QtWidgetsToolkit::ShowChapterList(
+    const std::function<ChapterListState()>& poll, const std::function<void(size_t)>& not_chapter) {
   ChapterListDialog dialog(poll, not_chapter, TheMainWindow());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.chosen_row();
 }
 
-std::optional<FindRequest> ShowFindDialog(const std::string& last) {
+std::optional<FindRequest> QtWidgetsToolkit::ShowFindDialog(const std::string& last) {
   FindDialog dialog(last, TheMainWindow());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.request();
 }
 
-bool WaitForWork(const std::string& title, const std::function<int()>& poll,
-                 const std::function<void()>& cancel) {
+bool QtWidgetsToolkit::WaitForWork(const std::string& title, const std::function<int()>& poll,
+                                   const std::function<void()>& cancel) {
   if (poll() < 0) return true;
   MainWindow* window = TheMainWindow();
   // The window's commands wait too: no second search starts inside this one.
@@ -302,13 +347,14 @@ bool WaitForWork(const std::string& title, const std::function<int()>& poll,
   return !cancelled;
 }
 
-std::optional<size_t> ShowFoundList(const std::vector<FoundRow>& rows, bool more) {
+std::optional<size_t> QtWidgetsToolkit::ShowFoundList(const std::vector<FoundRow>& rows,
+                                                      bool more) {
   FoundListDialog dialog(rows, more, TheMainWindow());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.chosen_row();
 }
 
-std::optional<std::string> ShowGoToDialog() {
+std::optional<std::string> QtWidgetsToolkit::ShowGoToDialog() {
   bool ok = false;
   const QString text = QInputDialog::getText(TheMainWindow(), QStringLiteral("跳转"),
                                              QStringLiteral("百分比（如 50%）或字节位置："),
@@ -318,7 +364,7 @@ std::optional<std::string> ShowGoToDialog() {
   return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
 }
 
-void ShowNotice(const std::string& text) {
+void QtWidgetsToolkit::ShowNotice(const std::string& text) {
   TextView* view = View(编辑框1);
   if (!view) return;
   const QPoint at = view->mapToGlobal(QPoint(view->width() / 4, view->height() / 3));
@@ -326,10 +372,15 @@ void ShowNotice(const std::string& text) {
   if (MainWindow* window = TheMainWindow()) window->set_last_notice(text);
 }
 
-void ShowWarning(const std::vector<std::string>& lines) {
+void QtWidgetsToolkit::ShowWarning(const std::vector<std::string>& lines) {
   QStringList shown;
   for (const std::string& line : lines) shown << DecodeShownText(line);
   QMessageBox::warning(TheMainWindow(), QStringLiteral("Sablorin"), shown.join('\n'));
+}
+
+Toolkit& QtToolkit() {
+  static QtWidgetsToolkit toolkit;
+  return toolkit;
 }
 
 }  // namespace sablorin

@@ -43,65 +43,6 @@ struct EventBinding {
 };
 inline constexpr Control kMainWindow = kControlCount;
 
-/** Builds the window and raises created, position changed, size changed; exits -1 on failure. */
-void CreateMainWindow(std::span<const EventBinding> bindings);
-
-/** Dispatches events until the window is closed. */
-void RunMessageLoop();
-
-/** The main window's outer size, frame included; the design size before it exists. */
-int GetWindowWidth();
-int GetWindowHeight();
-
-/** Sizes are clamped to 0..32627. */
-void SetControlWidth(Control control, int width);
-void SetControlHeight(Control control, int height);
-void SetControlDisabled(Control control, bool disabled);
-
-void ClearEditText(Control control);
-/**
- * Inserts at the end whatever the caret or selection; the caret ends after it, in view.
- * Appends are gathered and inserted together when the running handler returns (outside a
- * handler, at the next turn of the event loop), so a page of 600 appends is laid out once.
- */
-void AppendEditText(Control control, const std::string& text);
-/** Puts the caret at the start of the text and scrolls there. */
-void ShowEditTextStart(Control control);
-void SetEditTextColour(Control control, Colour colour);
-void SetEditBackColour(Control control, Colour colour);
-/** Character height points x dpi / 72, rounded; below 0 counts as 0. */
-void SetEditFontSize(Control control, int points);
-/** The encoding the content is decoded with: a name of reader/encoding.h; "" decides per
- * content between GBK and UTF-8. Applies to texts appended from then on. */
-void SetEditTextEncoding(Control control, const std::string& encoding);
-/** Selects `length` bytes from byte `start` of the content (the bytes appended since the
- * clear) and brings them into view. */
-void SelectEditBytes(Control control, int64_t start, int64_t length);
-/** The line of the content (0 for the first) that the context menu was opened on last. */
-int GetContextLine(Control control);
-
-int GetSliderPosition(Control control);
-void SetLabelTextColour(Control control, Colour colour);
-
-/** Modal file-open dialog; true when the user confirmed a file. */
-bool ShowOpenDialog(Control control);
-/** The path confirmed last, as bytes; "" before the first. */
-std::string GetDialogFileName(Control control);
-/** The path the dialog offers next (its folder is where it opens), as if confirmed. */
-void SetDialogFileName(Control control, const std::string& path);
-
-/** The path of the file dropped on the window last, as bytes. */
-std::string GetDroppedFileName();
-
-/** The encoding chosen last in the context menu: a name of reader/encoding.h, "" to detect. */
-std::string GetChosenEncoding();
-
-/** Runs `work` once the window has shown what the running handler did. */
-void RunWhenIdle(void (*work)());
-
-/** Gives the control the keyboard focus. */
-void SetControlFocus(Control control);
-
 /** One book on the bookshelf. */
 struct ShelfRow {
   std::string path;   // bytes; the shelf shows its file name
@@ -109,13 +50,6 @@ struct ShelfRow {
   int64_t last_read;  // seconds since 1970
   bool on_display;
 };
-
-/**
- * The bookshelf dialog: the rows, most recent first. `remove(i)` forgets row i when the
- * reader removes it (false: it stays). Gives the row to open, or nothing when closed.
- */
-std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
-                                    const std::function<bool(size_t)>& remove);
 
 // The dialogs of the finders. Their texts are UTF-8: what the reader typed, headings
 // and lines already converted from the book's encoding.
@@ -133,49 +67,203 @@ struct ChapterListState {
   bool finished = true;  // false while the scan runs: the list asks again
 };
 
-/**
- * The chapter list: `poll` gives the rows, and is asked again while the scan runs.
- * `not_chapter(i)` drops row i at the reader's word. Gives the row to jump to.
- */
-std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& poll,
-                                      const std::function<void(size_t)>& not_chapter);
-
 struct FindRequest {
   std::string text;
   bool all = false;  // list every match instead of going to the next
 };
-/** The find dialog, offering `last`; nothing when closed. */
-std::optional<FindRequest> ShowFindDialog(const std::string& last);
-
-/**
- * Keeps the window alive while work runs elsewhere: `poll` gives its percent done, or -1
- * once it is over. A dialog with progress shows if the work lasts; Esc there calls `cancel`
- * and gives false.
- */
-bool WaitForWork(const std::string& title, const std::function<int()>& poll,
-                 const std::function<void()>& cancel);
 
 struct FoundRow {
   std::string text;  // the line around the match
   int64_t line;      // 1 for the book's first line
   std::string chapter;
 };
-/** The list of matches; `more` says the search stopped at the list's bound. */
-std::optional<size_t> ShowFoundList(const std::vector<FoundRow>& rows, bool more);
 
-/** The go-to dialog; gives what the reader typed. */
-std::optional<std::string> ShowGoToDialog();
+// One windowing library's way of doing the operations: the Qt shell, the fake of the
+// handler tests, the Win32 shell. Handlers call the free functions below, which forward to
+// the toolkit in use; a binary may hold several toolkits and choose one with UseToolkit.
+class Toolkit {
+ public:
+  virtual ~Toolkit() = default;
 
-/** A passing notice near the text view that needs no answer. */
-void ShowNotice(const std::string& text);
+  /** Builds the window and raises created, position changed, size changed; exits -1 on
+   * failure. */
+  virtual void CreateMainWindow(std::span<const EventBinding> bindings) = 0;
+  /** Dispatches events until the window is closed. */
+  virtual void RunMessageLoop() = 0;
 
-/** Panels outside 0..5 are ignored. */
-void SetStatusText(Control control, int panel, const std::string& text);
+  /** The main window's outer size, frame included; the design size before it exists. */
+  virtual int GetWindowWidth() = 0;
+  virtual int GetWindowHeight() = 0;
 
-/** 1, 2 or 3 draws the standard controls flat with that style's accents; others restore them. */
-bool SelectControlStyle(int style);
+  /** Sizes are clamped to 0..32627. */
+  virtual void SetControlWidth(Control control, int width) = 0;
+  virtual void SetControlHeight(Control control, int height) = 0;
+  virtual void SetControlDisabled(Control control, bool disabled) = 0;
 
-/** A warning box over the main window; each line is a text of its own, decoded on its own. */
-void ShowWarning(const std::vector<std::string>& lines);
+  virtual void ClearEditText(Control control) = 0;
+  /**
+   * Inserts at the end whatever the caret or selection; the caret ends after it, in view.
+   * Appends are gathered and inserted together when the running handler returns (outside a
+   * handler, at the next turn of the event loop), so a page of 600 appends is laid out once.
+   */
+  virtual void AppendEditText(Control control, const std::string& text) = 0;
+  /** Puts the caret at the start of the text and scrolls there. */
+  virtual void ShowEditTextStart(Control control) = 0;
+  virtual void SetEditTextColour(Control control, Colour colour) = 0;
+  virtual void SetEditBackColour(Control control, Colour colour) = 0;
+  /** Character height points x dpi / 72, rounded; below 0 counts as 0. */
+  virtual void SetEditFontSize(Control control, int points) = 0;
+  /** The encoding the content is decoded with: a name of reader/encoding.h; "" decides per
+   * content between GBK and UTF-8. Applies to texts appended from then on. */
+  virtual void SetEditTextEncoding(Control control, const std::string& encoding) = 0;
+  /** Selects `length` bytes from byte `start` of the content (the bytes appended since the
+   * clear) and brings them into view. */
+  virtual void SelectEditBytes(Control control, int64_t start, int64_t length) = 0;
+  /** The line of the content (0 for the first) that the context menu was opened on last. */
+  virtual int GetContextLine(Control control) = 0;
+
+  virtual int GetSliderPosition(Control control) = 0;
+  virtual void SetLabelTextColour(Control control, Colour colour) = 0;
+
+  /** Modal file-open dialog; true when the user confirmed a file. */
+  virtual bool ShowOpenDialog(Control control) = 0;
+  /** The path confirmed last, as bytes; "" before the first. */
+  virtual std::string GetDialogFileName(Control control) = 0;
+  /** The path the dialog offers next (its folder is where it opens), as if confirmed. */
+  virtual void SetDialogFileName(Control control, const std::string& path) = 0;
+
+  /** The path of the file dropped on the window last, as bytes. */
+  virtual std::string GetDroppedFileName() = 0;
+  /** The encoding chosen last in the context menu: a name of reader/encoding.h, "" to
+   * detect. */
+  virtual std::string GetChosenEncoding() = 0;
+
+  /** Runs `work` once the window has shown what the running handler did. */
+  virtual void RunWhenIdle(void (*work)()) = 0;
+  /** Gives the control the keyboard focus. */
+  virtual void SetControlFocus(Control control) = 0;
+
+  /**
+   * The bookshelf dialog: the rows, most recent first. `remove(i)` forgets row i when the
+   * reader removes it (false: it stays). Gives the row to open, or nothing when closed.
+   */
+  virtual std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
+                                              const std::function<bool(size_t)>& remove) = 0;
+  /**
+   * The chapter list: `poll` gives the rows, and is asked again while the scan runs.
+   * `not_chapter(i)` drops row i at the reader's word. Gives the row to jump to.
+   */
+  virtual std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& poll,
+                                                const std::function<void(size_t)>& not_chapter) = 0;
+  /** The find dialog, offering `last`; nothing when closed. */
+  virtual std::optional<FindRequest> ShowFindDialog(const std::string& last) = 0;
+  /**
+   * Keeps the window alive while work runs elsewhere: `poll` gives its percent done, or -1
+   * once it is over. A dialog with progress shows if the work lasts; Esc there calls
+   * `cancel` and gives false.
+   */
+  virtual bool WaitForWork(const std::string& title, const std::function<int()>& poll,
+                           const std::function<void()>& cancel) = 0;
+  /** The list of matches; `more` says the search stopped at the list's bound. */
+  virtual std::optional<size_t> ShowFoundList(const std::vector<FoundRow>& rows, bool more) = 0;
+  /** The go-to dialog; gives what the reader typed. */
+  virtual std::optional<std::string> ShowGoToDialog() = 0;
+  /** A passing notice near the text view that needs no answer. */
+  virtual void ShowNotice(const std::string& text) = 0;
+
+  /** Panels outside 0..5 are ignored. */
+  virtual void SetStatusText(Control control, int panel, const std::string& text) = 0;
+  /** 1, 2 or 3 draws the standard controls flat with that style's accents; others restore
+   * them. */
+  virtual bool SelectControlStyle(int style) = 0;
+  /** A warning box over the main window; each line is a text of its own, decoded on its
+   * own. */
+  virtual void ShowWarning(const std::vector<std::string>& lines) = 0;
+};
+
+/** Makes `toolkit` the one the operations below act on; gives the one in use before. */
+Toolkit* UseToolkit(Toolkit* toolkit);
+/** The toolkit in use; the process ends with a message when none was chosen. */
+Toolkit& ToolkitInUse();
+
+// The operations as the handlers call them, each forwarded to the toolkit in use.
+inline void CreateMainWindow(std::span<const EventBinding> bindings) {
+  ToolkitInUse().CreateMainWindow(bindings);
+}
+inline void RunMessageLoop() { ToolkitInUse().RunMessageLoop(); }
+inline int GetWindowWidth() { return ToolkitInUse().GetWindowWidth(); }
+inline int GetWindowHeight() { return ToolkitInUse().GetWindowHeight(); }
+inline void SetControlWidth(Control control, int width) {
+  ToolkitInUse().SetControlWidth(control, width);
+}
+inline void SetControlHeight(Control control, int height) {
+  ToolkitInUse().SetControlHeight(control, height);
+}
+inline void SetControlDisabled(Control control, bool disabled) {
+  ToolkitInUse().SetControlDisabled(control, disabled);
+}
+inline void ClearEditText(Control control) { ToolkitInUse().ClearEditText(control); }
+inline void AppendEditText(Control control, const std::string& text) {
+  ToolkitInUse().AppendEditText(control, text);
+}
+inline void ShowEditTextStart(Control control) { ToolkitInUse().ShowEditTextStart(control); }
+inline void SetEditTextColour(Control control, Colour colour) {
+  ToolkitInUse().SetEditTextColour(control, colour);
+}
+inline void SetEditBackColour(Control control, Colour colour) {
+  ToolkitInUse().SetEditBackColour(control, colour);
+}
+inline void SetEditFontSize(Control control, int points) {
+  ToolkitInUse().SetEditFontSize(control, points);
+}
+inline void SetEditTextEncoding(Control control, const std::string& encoding) {
+  ToolkitInUse().SetEditTextEncoding(control, encoding);
+}
+inline void SelectEditBytes(Control control, int64_t start, int64_t length) {
+  ToolkitInUse().SelectEditBytes(control, start, length);
+}
+inline int GetContextLine(Control control) { return ToolkitInUse().GetContextLine(control); }
+inline int GetSliderPosition(Control control) { return ToolkitInUse().GetSliderPosition(control); }
+inline void SetLabelTextColour(Control control, Colour colour) {
+  ToolkitInUse().SetLabelTextColour(control, colour);
+}
+inline bool ShowOpenDialog(Control control) { return ToolkitInUse().ShowOpenDialog(control); }
+inline std::string GetDialogFileName(Control control) {
+  return ToolkitInUse().GetDialogFileName(control);
+}
+inline void SetDialogFileName(Control control, const std::string& path) {
+  ToolkitInUse().SetDialogFileName(control, path);
+}
+inline std::string GetDroppedFileName() { return ToolkitInUse().GetDroppedFileName(); }
+inline std::string GetChosenEncoding() { return ToolkitInUse().GetChosenEncoding(); }
+inline void RunWhenIdle(void (*work)()) { ToolkitInUse().RunWhenIdle(work); }
+inline void SetControlFocus(Control control) { ToolkitInUse().SetControlFocus(control); }
+inline std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
+                                           const std::function<bool(size_t)>& remove) {
+  return ToolkitInUse().ShowBookshelf(rows, remove);
+}
+inline std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& poll,
+                                             const std::function<void(size_t)>& not_chapter) {
+  return ToolkitInUse().ShowChapterList(poll, not_chapter);
+}
+inline std::optional<FindRequest> ShowFindDialog(const std::string& last) {
+  return ToolkitInUse().ShowFindDialog(last);
+}
+inline bool WaitForWork(const std::string& title, const std::function<int()>& poll,
+                        const std::function<void()>& cancel) {
+  return ToolkitInUse().WaitForWork(title, poll, cancel);
+}
+inline std::optional<size_t> ShowFoundList(const std::vector<FoundRow>& rows, bool more) {
+  return ToolkitInUse().ShowFoundList(rows, more);
+}
+inline std::optional<std::string> ShowGoToDialog() { return ToolkitInUse().ShowGoToDialog(); }
+inline void ShowNotice(const std::string& text) { ToolkitInUse().ShowNotice(text); }
+inline void SetStatusText(Control control, int panel, const std::string& text) {
+  ToolkitInUse().SetStatusText(control, panel, text);
+}
+inline bool SelectControlStyle(int style) { return ToolkitInUse().SelectControlStyle(style); }
+inline void ShowWarning(const std::vector<std::string>& lines) {
+  ToolkitInUse().ShowWarning(lines);
+}
 
 }  // namespace sablorin

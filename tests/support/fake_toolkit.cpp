@@ -14,6 +14,49 @@ std::string Name(Control control) {
   return control == kMainWindow ? "window" : std::string(kControlNames[control]);
 }
 
+// Each operation changes the fake window's state and records itself.
+class FakeWindowToolkit final : public Toolkit {
+ public:
+  void CreateMainWindow(std::span<const EventBinding> bindings) override;
+  void RunMessageLoop() override;
+  int GetWindowWidth() override;
+  int GetWindowHeight() override;
+  void SetControlWidth(Control control, int width) override;
+  void SetControlHeight(Control control, int height) override;
+  void SetControlDisabled(Control control, bool disabled) override;
+  void ClearEditText(Control control) override;
+  void AppendEditText(Control control, const std::string& text) override;
+  void ShowEditTextStart(Control control) override;
+  void SetEditTextColour(Control control, Colour colour) override;
+  void SetEditBackColour(Control control, Colour colour) override;
+  void SetEditFontSize(Control control, int points) override;
+  void SetEditTextEncoding(Control control, const std::string& encoding) override;
+  void SelectEditBytes(Control control, int64_t start, int64_t length) override;
+  int GetContextLine(Control control) override;
+  int GetSliderPosition(Control control) override;
+  void SetLabelTextColour(Control control, Colour colour) override;
+  bool ShowOpenDialog(Control control) override;
+  std::string GetDialogFileName(Control control) override;
+  void SetDialogFileName(Control control, const std::string& path) override;
+  std::string GetDroppedFileName() override;
+  std::string GetChosenEncoding() override;
+  void RunWhenIdle(void (*work)()) override;
+  void SetControlFocus(Control control) override;
+  std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
+                                      const std::function<bool(size_t)>& remove) override;
+  std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& poll,
+                                        const std::function<void(size_t)>& not_chapter) override;
+  std::optional<FindRequest> ShowFindDialog(const std::string& last) override;
+  bool WaitForWork(const std::string& title, const std::function<int()>& poll,
+                   const std::function<void()>& cancel) override;
+  std::optional<size_t> ShowFoundList(const std::vector<FoundRow>& rows, bool more) override;
+  std::optional<std::string> ShowGoToDialog() override;
+  void ShowNotice(const std::string& text) override;
+  void SetStatusText(Control control, int panel, const std::string& text) override;
+  bool SelectControlStyle(int style) override;
+  void ShowWarning(const std::vector<std::string>& lines) override;
+};
+
 }  // namespace
 
 namespace testing {
@@ -23,7 +66,13 @@ FakeWindow& Fake() {
   return window;
 }
 
+Toolkit& TheFakeToolkit() {
+  static FakeWindowToolkit toolkit;
+  return toolkit;
+}
+
 void ResetFakeWindow() {
+  UseToolkit(&TheFakeToolkit());
   Fake() = FakeWindow{};
   Fake().disabled[按钮2] = Fake().disabled[按钮3] = true;
   Fake().slider_position[滑块条1] = 1;
@@ -33,7 +82,7 @@ void ResetFakeWindow() {
 
 }  // namespace testing
 
-void CreateMainWindow(std::span<const EventBinding> bindings) {
+void FakeWindowToolkit::CreateMainWindow(std::span<const EventBinding> bindings) {
   Record("CreateMainWindow");
   for (Event event : {Event::kCreated, Event::kSizeChanged}) {
     for (const EventBinding& binding : bindings) {
@@ -42,47 +91,57 @@ void CreateMainWindow(std::span<const EventBinding> bindings) {
   }
 }
 
-void RunMessageLoop() { Record("RunMessageLoop"); }
-int GetWindowWidth() { return testing::Fake().window_width; }
-int GetWindowHeight() { return testing::Fake().window_height; }
+void FakeWindowToolkit::RunMessageLoop() { Record("RunMessageLoop"); }
+int FakeWindowToolkit::GetWindowWidth() { return testing::Fake().window_width; }
+int FakeWindowToolkit::GetWindowHeight() { return testing::Fake().window_height; }
 
-void SetControlWidth(Control control, int width) {
+void FakeWindowToolkit::SetControlWidth(Control control, int width) {
   testing::Fake().width[control] = std::clamp(width, 0, kLargestSize);
   Record("SetControlWidth " + Name(control) + " " + std::to_string(width));
 }
 
-void SetControlHeight(Control control, int height) {
+void FakeWindowToolkit::SetControlHeight(Control control, int height) {
   testing::Fake().height[control] = std::clamp(height, 0, kLargestSize);
   Record("SetControlHeight " + Name(control) + " " + std::to_string(height));
 }
 
-void SetControlDisabled(Control control, bool disabled) {
+void FakeWindowToolkit::SetControlDisabled(Control control, bool disabled) {
   testing::Fake().disabled[control] = disabled;
   Record((disabled ? "Disable " : "Enable ") + Name(control));
 }
 
-void ClearEditText(Control) {
+void FakeWindowToolkit::ClearEditText(Control) {
   testing::Fake().view.clear();
   Record("ClearEditText");
 }
 
-void AppendEditText(Control, const std::string& text) {
+void FakeWindowToolkit::AppendEditText(Control, const std::string& text) {
   testing::Fake().view += text;
   testing::Fake().view_at_start = false;
 }
 
-void ShowEditTextStart(Control) {
+void FakeWindowToolkit::ShowEditTextStart(Control) {
   testing::Fake().view_at_start = true;
   Record("ShowEditTextStart");
 }
 
-void SetEditTextColour(Control, Colour colour) { testing::Fake().text_colour = colour; }
-void SetEditBackColour(Control, Colour colour) { testing::Fake().back_colour = colour; }
-void SetEditFontSize(Control, int points) { testing::Fake().font_points = std::max(points, 0); }
-int GetSliderPosition(Control control) { return testing::Fake().slider_position[control]; }
-void SetLabelTextColour(Control, Colour colour) { testing::Fake().title_colour = colour; }
+void FakeWindowToolkit::SetEditTextColour(Control, Colour colour) {
+  testing::Fake().text_colour = colour;
+}
+void FakeWindowToolkit::SetEditBackColour(Control, Colour colour) {
+  testing::Fake().back_colour = colour;
+}
+void FakeWindowToolkit::SetEditFontSize(Control, int points) {
+  testing::Fake().font_points = std::max(points, 0);
+}
+int FakeWindowToolkit::GetSliderPosition(Control control) {
+  return testing::Fake().slider_position[control];
+}
+void FakeWindowToolkit::SetLabelTextColour(Control, Colour colour) {
+  testing::Fake().title_colour = colour;
+}
 
-bool ShowOpenDialog(Control) {
+bool FakeWindowToolkit::ShowOpenDialog(Control) {
   Record("ShowOpenDialog");
   auto& answers = testing::Fake().dialog_answers;
   if (answers.empty()) return false;
@@ -93,56 +152,58 @@ bool ShowOpenDialog(Control) {
   return true;
 }
 
-std::string GetDialogFileName(Control) { return testing::Fake().file_name_setting; }
-void SetDialogFileName(Control, const std::string& path) {
+std::string FakeWindowToolkit::GetDialogFileName(Control) {
+  return testing::Fake().file_name_setting;
+}
+void FakeWindowToolkit::SetDialogFileName(Control, const std::string& path) {
   testing::Fake().file_name_setting = path;
 }
-std::string GetDroppedFileName() { return testing::Fake().dropped_file; }
+std::string FakeWindowToolkit::GetDroppedFileName() { return testing::Fake().dropped_file; }
 
-void RunWhenIdle(void (*work)()) {
+void FakeWindowToolkit::RunWhenIdle(void (*work)()) {
   Record("RunWhenIdle");
   work();  // the window is shown at once
 }
 
-void SetControlFocus(Control control) {
+void FakeWindowToolkit::SetControlFocus(Control control) {
   testing::Fake().focus = control;
   Record("SetControlFocus " + Name(control));
 }
 
-std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
-                                    const std::function<bool(size_t)>& remove) {
+std::optional<size_t> FakeWindowToolkit::ShowBookshelf(const std::vector<ShelfRow>& rows,
+                                                       const std::function<bool(size_t)>& remove) {
   Record("ShowBookshelf");
   testing::Fake().shelf_rows = rows;
   for (size_t row : testing::Fake().shelf_removals) remove(row);
   return testing::Fake().shelf_answer;
 }
 
-void SetStatusText(Control, int panel, const std::string& text) {
+void FakeWindowToolkit::SetStatusText(Control, int panel, const std::string& text) {
   if (panel < 0 || panel >= static_cast<int>(testing::Fake().panels.size())) return;
   testing::Fake().panels[panel] = text;
   Record("SetStatusText " + std::to_string(panel) + " " + text);
 }
 
-bool SelectControlStyle(int style) {
+bool FakeWindowToolkit::SelectControlStyle(int style) {
   testing::Fake().control_style = style;
   Record("SelectControlStyle " + std::to_string(style));
   return true;
 }
 
-void SetEditTextEncoding(Control, const std::string& encoding) {
+void FakeWindowToolkit::SetEditTextEncoding(Control, const std::string& encoding) {
   testing::Fake().view_encoding = encoding;
 }
 
-void SelectEditBytes(Control, int64_t start, int64_t length) {
+void FakeWindowToolkit::SelectEditBytes(Control, int64_t start, int64_t length) {
   testing::Fake().selection_start = start;
   testing::Fake().selection_length = length;
 }
 
-int GetContextLine(Control) { return testing::Fake().context_line; }
-std::string GetChosenEncoding() { return testing::Fake().chosen_encoding; }
+int FakeWindowToolkit::GetContextLine(Control) { return testing::Fake().context_line; }
+std::string FakeWindowToolkit::GetChosenEncoding() { return testing::Fake().chosen_encoding; }
 
-std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& poll,
-                                      const std::function<void(size_t)>& not_chapter) {
+std::optional<size_t> FakeWindowToolkit::ShowChapterList(
+    const std::function<ChapterListState()>& poll, const std::function<void(size_t)>& not_chapter) {
   Record("ShowChapterList");
   // The list stays open until the scan is over, as a reader waiting for it would.
   ChapterListState state = poll();
@@ -155,13 +216,13 @@ std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& p
   return testing::Fake().chapter_answer;
 }
 
-std::optional<FindRequest> ShowFindDialog(const std::string&) {
+std::optional<FindRequest> FakeWindowToolkit::ShowFindDialog(const std::string&) {
   Record("ShowFindDialog");
   return testing::Fake().find_answer;
 }
 
-bool WaitForWork(const std::string&, const std::function<int()>& poll,
-                 const std::function<void()>& cancel) {
+bool FakeWindowToolkit::WaitForWork(const std::string&, const std::function<int()>& poll,
+                                    const std::function<void()>& cancel) {
   if (testing::Fake().cancel_work) {
     cancel();
     return false;
@@ -170,23 +231,23 @@ bool WaitForWork(const std::string&, const std::function<int()>& poll,
   return true;
 }
 
-std::optional<size_t> ShowFoundList(const std::vector<FoundRow>& rows, bool) {
+std::optional<size_t> FakeWindowToolkit::ShowFoundList(const std::vector<FoundRow>& rows, bool) {
   Record("ShowFoundList");
   testing::Fake().found_rows = rows;
   return testing::Fake().found_answer;
 }
 
-std::optional<std::string> ShowGoToDialog() {
+std::optional<std::string> FakeWindowToolkit::ShowGoToDialog() {
   Record("ShowGoToDialog");
   return testing::Fake().go_to_answer;
 }
 
-void ShowNotice(const std::string& text) {
+void FakeWindowToolkit::ShowNotice(const std::string& text) {
   testing::Fake().notices.push_back(text);
   Record("ShowNotice " + text);
 }
 
-void ShowWarning(const std::vector<std::string>& lines) {
+void FakeWindowToolkit::ShowWarning(const std::vector<std::string>& lines) {
   testing::Fake().warnings.push_back(lines);
   Record("ShowWarning");
 }

@@ -51,8 +51,10 @@ struct FakeWindow {
   std::vector<std::string> operations;
 };
 
-/** The fake window; `ResetFakeWindow` gives one as a new run sees it. */
+/** The fake window; `ResetFakeWindow` gives one as a new run sees it, and makes the fake
+ * the toolkit in use. */
 FakeWindow& Fake();
 void ResetFakeWindow();
+Toolkit& TheFakeToolkit();
 
 }  // namespace sablorin::testing
