@@ -47,6 +47,7 @@ constexpr EventBinding kEventBindings[] = {
     {kMainWindow, Event::kEncodingChosen, EncodingChosen},
     {kMainWindow, Event::kMarkChapter, MarkChapterRequested},
     {kMainWindow, Event::kUnmarkChapter, UnmarkChapterRequested},
+    {kMainWindow, Event::kScrolledPastTop, ScrolledPastTop},
 };
 
 bool g_starting = false;

@@ -1,11 +1,7 @@
 #include "handlers/encoding_choice.h"
 
-#include <ctime>
-
 #include "handlers/page_navigation.h"
 #include "reader/book_file.h"
-#include "reader/places.h"
-#include "reader/settings.h"
 #include "toolkit/toolkit.h"
 
 namespace sablorin {
@@ -16,21 +12,8 @@ void EncodingChosen() {
   const std::optional<TextEncoding> chosen = EncodingNamed(name);
   UseEncoding(chosen ? *chosen : DetectBookEncoding(BookHandle));
   // Kept with the book's place; "" lets the book be detected again.
-  const BookStart start = ReadBookStart(BookPath);
   const std::string stored = chosen ? std::string(EncodingName(*chosen)) : "";
-  UpdatePlaces([&](PlaceList& list) {
-    const Place* known = list.Find(BookPath, start.first_bytes);
-    Place place = known ? *known
-                        : Place{BookPath,
-                                IdentityOf(start.first_bytes),
-                                start.size,
-                                ReadSetting("num", "1", ""),
-                                ReadSetting("fanye", "1", ""),
-                                std::time(nullptr),
-                                ""};
-    place.encoding = stored;
-    list.Remember(place);
-  });
+  UpdatePlaceOf(BookPath, [&](Place& place) { place.encoding = stored; });
 }
 
 }  // namespace sablorin

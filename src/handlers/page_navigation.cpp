@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -27,17 +28,31 @@ constexpr char kNotATextBook[] =
 
 std::string Setting(const char* section) { return ReadSetting(section, "1", ""); }
 
-// The page entries are stored only while "suming" names the book on display, and together
-// in one write, so that the file never pairs one book's path with another's offsets (after
-// a write of the path failed, or another copy of the program chose another book).
+// Where the pages shown in this run of the book on display start, by where each ends: going
+// back to one of them reads nothing backwards.
+std::map<int64_t, int64_t>& PagesEndingAt() {
+  static std::map<int64_t, int64_t> pages;
+  return pages;
+}
+
+// The place is stored in the settings while "suming" names the book on display, in one write,
+// so that the file never pairs one book's path with another's offsets. When it names another
+// book (another copy of the program chose it, or a write of the path failed) the place goes
+// to the book's entry in the places, so that nothing read is lost.
 //
 // The write, with its flush to the disk, is kept until the page is on the screen; any read
 // of the settings before then stores it first, so no reader ever sees the older values.
-void StorePlace(std::vector<SettingEntry> entries) {
-  for (SettingEntry& entry : entries) entry.key.assign(1, '1');
-  KeepWrite([entries = std::move(entries), path = BookPath] {
-    if (CompareText(Setting("suming"), path) != 0) return;
-    WriteSettings(entries);
+void StorePlace() {
+  KeepWrite([path = BookPath, start = PageStart, mark = BackMark] {
+    if (CompareText(Setting("suming"), path) == 0) {
+      WriteSettings({{"fanye", "1", mark}, {"num", "1", start}});
+      return;
+    }
+    UpdatePlaceOf(path, [&](Place& place) {
+      place.page_start = start;
+      place.back_mark = mark;
+      place.last_read = std::time(nullptr);
+    });
   });
   RunWhenIdle(FlushKeptWrites);
 }
@@ -48,6 +63,7 @@ void ReplaceBook(int32_t book, const std::string& path) {
   CloseBook(BookHandle);
   BookHandle = book;
   BookPath = path;
+  PagesEndingAt().clear();
 }
 
 // The encoding the reader chose for the book, else the one its bytes show.
@@ -83,6 +99,8 @@ void ShowPlace(const std::string& last, Place place) {
     place.page_start.assign(1, '0');  // the page comes from the start of the book
     place.back_mark = place.page_start;
   }
+  PageStart = place.page_start;
+  BackMark = place.back_mark;
   ClearEditText(编辑框1);
   LoadPage();
   KeepWrite([last, place] {
@@ -106,18 +124,10 @@ int64_t LineStartFrom(int64_t offset) {
   return after > probe ? after : offset;  // nothing to read there: past the end
 }
 
-}  // namespace
+enum class PageView { kFromStart, kFromEnd };
 
-int64_t PageOnDisplay() { return std::max<int64_t>(0, StoredOffset(Setting("num"))); }
-
-int PercentOf(int64_t offset, int64_t size) {
-  if (size <= 0 || offset <= 0) return 0;
-  return static_cast<int>(std::min<int64_t>(100, offset * 100 / size));
-}
-
-int64_t StoredOffset(const std::string& text) { return TruncateToInteger(TextToNumber(text)); }
-
-void LoadPage() {
+// Reads a page from the book's position into the view, and shows its start or its end.
+void LoadPageShown(PageView view) {
   PageLineStarts.clear();
   do {
     PageLineStarts.push_back(GetPosition(BookHandle));
@@ -128,8 +138,63 @@ void LoadPage() {
     SeekTo(BookHandle, 1, LastPosition);
   } while (LinesRead < kPageLineCount);
   LinesRead = 0;
-  ShowEditTextStart(编辑框1);
+  // A page whose last read still moved on is 600 whole lines: the page before LastPosition.
+  if (LastPosition > PageLineStarts.back()) PagesEndingAt()[LastPosition] = PageLineStarts.front();
+  if (view == PageView::kFromStart) {
+    ShowEditTextStart(编辑框1);
+  } else {
+    ShowEditTextEnd(编辑框1);
+  }
 }
+
+// Shows the page from `start`, stored as `text`, as the one on display and the one the back
+// button goes to next.
+void ShowPageFrom(int64_t start, std::string text, PageView view) {
+  PageStart = std::move(text);
+  BackMark = PageStart;
+  StorePlace();
+  SeekTo(BookHandle, 1, start);
+  LinesRead = 0;
+  ClearEditText(编辑框1);
+  LoadPageShown(view);
+}
+
+// The page of 600 lines that ends where the page on display begins; nothing at the start.
+std::optional<int64_t> PageBefore() {
+  const int64_t here = PageLineStarts.empty() ? 0 : PageLineStarts.front();
+  if (here <= 0) return std::nullopt;
+  const auto seen = PagesEndingAt().find(here);
+  if (seen != PagesEndingAt().end()) return seen->second;
+  return std::max<int64_t>(0, StartOfLinesBefore(BookHandle, here, kPageLineCount));
+}
+
+}  // namespace
+
+int64_t PageOnDisplay() { return PageLineStarts.empty() ? 0 : PageLineStarts.front(); }
+
+void UpdatePlaceOf(const std::string& path, const std::function<void(Place&)>& change) {
+  const BookStart start = ReadBookStart(path);
+  UpdatePlaces([&](PlaceList& list) {
+    const Place* known = list.Find(path, start.first_bytes);
+    Place place = known ? *known : Place{path, {}, 0, PageStart, BackMark, std::time(nullptr), ""};
+    place.path = path;
+    if (!known || !start.first_bytes.empty()) {
+      place.identity = IdentityOf(start.first_bytes);
+      place.size = start.size;
+    }
+    change(place);
+    list.Remember(std::move(place));
+  });
+}
+
+int PercentOf(int64_t offset, int64_t size) {
+  if (size <= 0 || offset <= 0) return 0;
+  return static_cast<int>(std::min<int64_t>(100, offset * 100 / size));
+}
+
+int64_t StoredOffset(const std::string& text) { return TruncateToInteger(TextToNumber(text)); }
+
+void LoadPage() { LoadPageShown(PageView::kFromStart); }
 
 void ChooseBookClicked() {
   // The dialog opens where the last book lies.
@@ -169,13 +234,11 @@ void OpenChosenBook(const std::string& path) {
   if (CompareText(last, path) == 0) {
     // The book read last: its place is in the settings.
     SeekToStart(BookHandle);
-    const std::string start = Setting("num");
-    if (SeekTo(BookHandle, 1, StoredOffset(start))) {
-      StorePlace({{"fanye", "", start}});
-    } else {
-      // The page comes from the start of the book: say so, not the offset refused.
-      StorePlace({{"fanye", "", "0"}, {"num", "", "0"}});
-    }
+    PageStart = Setting("num");
+    // The page comes from the start of the book when the offset is refused: say so.
+    if (!SeekTo(BookHandle, 1, StoredOffset(PageStart))) PageStart.assign(1, '0');
+    BackMark = PageStart;
+    StorePlace();
     ClearEditText(编辑框1);
     LoadPage();
   } else {
@@ -183,6 +246,10 @@ void OpenChosenBook(const std::string& path) {
                      known ? known->page_start : "0", known ? known->back_mark : kFirstPageMark,
                      std::time(nullptr), known ? known->encoding : ""});
   }
+  // The back button goes somewhere from any page but the first, and to a mark further in.
+  const bool mark_further =
+      CompareText(BackMark, kFirstPageMark) != 0 && StoredOffset(BackMark) > 0;
+  SetControlDisabled(按钮2, PageOnDisplay() == 0 && !mark_further);
   SetStatusText(状态条1, 2, NumberToText(LastPosition));
   SetControlFocus(编辑框1);
   RunWhenIdle(IndexChapters);  // the chapters are looked for once the page is on the screen
@@ -190,7 +257,9 @@ void OpenChosenBook(const std::string& path) {
 
 void NextPageClicked() {
   // The page on display becomes the one the back button returns to.
-  StorePlace({{"fanye", "", Setting("num")}, {"num", "", NumberToText(LastPosition)}});
+  BackMark = PageStart;
+  PageStart = NumberToText(LastPosition);
+  StorePlace();
   if (!GetDialogFileName(通用对话框2).empty()) {
     SetControlDisabled(按钮2, false);
     ClearEditText(编辑框1);
@@ -201,24 +270,33 @@ void NextPageClicked() {
 
 void PreviousPageClicked() {
   LinesRead = 0;
-  ClearEditText(编辑框1);
-  const std::string mark = Setting("fanye");
-  if (CompareText(mark, kFirstPageMark) == 0) {
-    StorePlace({{"num", "", "0"}});
-    SeekToStart(BookHandle);
-  } else if (SeekTo(BookHandle, 1, StoredOffset(mark))) {
-    StorePlace({{"num", "", mark}});
-  } else {
-    // A mark that cannot be sought goes back to the start of the book, and says so.
-    SeekToStart(BookHandle);
-    StorePlace({{"fanye", "", "0"}, {"num", "", "0"}});
+  if (BookHandle == 0) return;
+  if (CompareText(BackMark, PageStart) == 0) {
+    // At the mark already: the page before, and so on to the start of the book.
+    const std::optional<int64_t> before = PageBefore();
+    if (!before) return ShowNotice("已到书首");
+    return ShowPageFrom(*before, NumberToText(*before), PageView::kFromStart);
   }
-  LoadPage();
+  const int64_t mark = StoredOffset(BackMark);
+  // A mark that cannot be sought goes to the start of the book, and says so.
+  if (CompareText(BackMark, kFirstPageMark) == 0 || mark < 0) {
+    return ShowPageFrom(0, "0", PageView::kFromStart);
+  }
+  ShowPageFrom(mark, BackMark, PageView::kFromStart);
+}
+
+void ScrolledPastTop() {
+  if (BookHandle == 0) return;
+  const std::optional<int64_t> before = PageBefore();
+  if (!before) return ShowNotice("已到书首");
+  ShowPageFrom(*before, NumberToText(*before), PageView::kFromEnd);
 }
 
 void JumpTo(int64_t offset) {
   if (BookHandle == 0) return;
-  StorePlace({{"fanye", "", Setting("num")}, {"num", "", NumberToText(offset)}});
+  BackMark = PageStart;
+  PageStart = NumberToText(offset);
+  StorePlace();
   SeekTo(BookHandle, 1, offset);
   LinesRead = 0;
   SetControlDisabled(按钮2, false);
@@ -230,6 +308,7 @@ void JumpTo(int64_t offset) {
 void UseEncoding(TextEncoding encoding) {
   if (BookHandle == 0) return;
   StopChapterIndex();
+  PagesEndingAt().clear();  // lines start elsewhere in another encoding
   BookEncoding = encoding;
   SetBookEncoding(BookHandle, encoding);
   SetEditTextEncoding(编辑框1, std::string(EncodingName(encoding)));
@@ -237,7 +316,10 @@ void UseEncoding(TextEncoding encoding) {
   // start inside a line (an odd offset in UTF-16) would show a line of garbage. The back
   // mark stays.
   const int64_t start = LineStartFrom(PageOnDisplay());
-  if (start != PageOnDisplay()) StorePlace({{"num", "", NumberToText(start)}});
+  if (start != PageOnDisplay()) {
+    PageStart = NumberToText(start);
+    StorePlace();
+  }
   SeekTo(BookHandle, 1, start);
   LinesRead = 0;
   ClearEditText(编辑框1);

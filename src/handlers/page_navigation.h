@@ -1,14 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "reader/encoding.h"
+#include "reader/places.h"
 
 // Page navigation: the handlers of the three buttons and the page loader they share. The
 // settings hold the book's path ("suming"), the start of the page on display ("num") and
-// the start of the page before it ("fanye", or "首页" for the first page).
+// the back mark ("fanye": where the back button goes first, or "首页" for the first page).
 namespace sablorin {
 
 /** Line reads per page. */
@@ -20,6 +22,9 @@ inline int64_t LastPosition = 0;  // the offset just past the page on display
 inline std::string BookPath;      // the path of the book on display, as it was chosen
 inline TextEncoding BookEncoding = TextEncoding::kGb18030;  // how its bytes are read and shown
 inline std::vector<int64_t> PageLineStarts;                 // where each line of the page began
+// The place in the book on display, as its texts are stored: "num" and "fanye".
+inline std::string PageStart;
+inline std::string BackMark;
 
 void ChooseBookClicked();
 /** Opens the book as if chosen in the dialog: from the command line, a drop, the shelf. */
@@ -29,7 +34,10 @@ void BookDropped();
 /** Handler of the bookshelf's shortcut: lists the books read, opens or forgets one. */
 void BookshelfRequested();
 void NextPageClicked();
+/** Goes to the back mark; once there, a page back at each click, to the start of the book. */
 void PreviousPageClicked();
+/** Handler of PageUp at the top of the page: the page before, shown from its end. */
+void ScrolledPastTop();
 
 /** Reads a page from BookHandle into the text view and shows it from its first line. */
 void LoadPage();
@@ -43,8 +51,11 @@ void JumpTo(int64_t offset);
 /** Reads and shows the book in `encoding` from now on, the page on display again. */
 void UseEncoding(TextEncoding encoding);
 
-/** Where the page on display starts, as the settings hold it; 0 without one. */
+/** Where the page on display starts; 0 without one. */
 int64_t PageOnDisplay();
+
+/** Changes the entry of the book at `path` in the places, made from the book if it has none. */
+void UpdatePlaceOf(const std::string& path, const std::function<void(Place&)>& change);
 
 /** How far into a book of `size` bytes `offset` lies, 0 to 100. */
 int PercentOf(int64_t offset, int64_t size);

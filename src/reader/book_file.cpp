@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 
 #include "reader/byte_rules.h"
@@ -145,6 +146,56 @@ std::string ReadUtf16Line(OpenBookEntry& book) {
   }
 }
 
+// Reading backwards for the lines before an offset: blocks of this size at first, twice as
+// large each time no certain line start turned up, up to the largest.
+constexpr int64_t kBackBlockSize = 64 * 1024;
+constexpr int64_t kLargestBackBlock = 4 * 1024 * 1024;
+
+// Whether the byte at data[k] stands at a character start however far back reading started:
+// in the double-byte encodings a lead byte takes the next byte along, so it does unless an odd
+// run of lead bytes stands before it. A run that reaches data[0] leaves it open, unless
+// data[0] starts the file.
+bool StartsCharacter(const char* data, size_t k, int64_t base, bool pairs) {
+  if (!pairs) return true;
+  size_t run_start = k;
+  while (run_start > 0 && IsLeadByte(data[run_start - 1])) --run_start;
+  if (run_start == 0 && base > 0) return false;
+  return (k - run_start) % 2 == 0;
+}
+
+// Calls `visit(offset)` for each offset in (base, base + n] at which a line certainly starts,
+// the last first, while it gives true: just past a LF, a CR LF or a lone CR. data[n] and
+// data[n + 1] are read when `available` holds them, to tell a lone CR.
+template <typename Visit>
+void EachCertainLineStart(const char* data, size_t n, size_t available, int64_t base,
+                          TextEncoding encoding, Visit visit) {
+  if (UnitSize(encoding) == 2) {
+    const bool big_endian = encoding == TextEncoding::kUtf16Be;
+    const auto unit_at = [&](size_t i) {
+      return i + 1 < available && data[big_endian ? i : i + 1] == '\0'
+                 ? data[big_endian ? i + 1 : i]
+                 : '\x7f';
+    };
+    size_t i = n - ((base + static_cast<int64_t>(n)) & 1);  // on a unit boundary of the file
+    while (i >= 2) {
+      i -= 2;
+      const char unit = unit_at(i);
+      // A CR followed by a LF ends its line after the LF, which is visited on its own.
+      const bool ends = unit == '\n' || (unit == '\r' && unit_at(i + 2) != '\n');
+      if (ends && !visit(base + static_cast<int64_t>(i) + 2)) return;
+    }
+    return;
+  }
+  const bool pairs = encoding != TextEncoding::kUtf8;
+  for (size_t k = n; k-- > 0;) {
+    const char byte = data[k];
+    if (byte != '\n' && (byte != '\r' || (k + 1 < available && data[k + 1] == '\n'))) continue;
+    if (StartsCharacter(data, k, base, pairs) && !visit(base + static_cast<int64_t>(k) + 1)) {
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 int32_t OpenBook(const std::string& path, OpenFailure* failure) {
@@ -273,6 +324,49 @@ bool SeekTo(int32_t file, int32_t origin, int64_t offset) {
 }
 
 bool SeekToStart(int32_t file) { return SeekTo(file, 1, 0); }
+
+int64_t StartOfLinesBefore(int32_t file, int64_t offset, int count) {
+  OpenBookEntry* book = Find(file);
+  if (!book) return -1;
+  const int64_t size = os::FileSize(book->handle);
+  offset = std::min(offset, std::max<int64_t>(size, 0));
+  if (offset <= 0 || count <= 0) return std::max<int64_t>(offset, 0);
+
+  // Back to a line start with at least `count` certain line starts between it and the offset.
+  int64_t sync = 0;
+  int found = 0;
+  std::string block;
+  for (int64_t end = offset, length = kBackBlockSize; end > 0 && found < count;
+       length = std::min(length * 2, kLargestBackBlock)) {
+    const int64_t from = std::max<int64_t>(0, end - length);
+    // Two bytes more, to tell a lone CR at the block's end.
+    block.resize(static_cast<size_t>(std::min(end + 2, size) - from));
+    if (os::ReadAt(book->handle, block.data(), block.size(), from) !=
+        static_cast<int64_t>(block.size())) {
+      break;  // unreadable: from the start of the book, as reading forward would
+    }
+    EachCertainLineStart(block.data(), static_cast<size_t>(end - from), block.size(), from,
+                         book->encoding, [&](int64_t start) {
+                           if (start < offset && ++found == count) sync = start;
+                           return found < count;
+                         });
+    end = from;
+  }
+
+  // Forward from there, as reading from the start of the book finds the lines.
+  const int64_t position = book->position;
+  std::deque<int64_t> starts;
+  for (int64_t at = sync; at < offset;) {
+    starts.push_back(at);
+    if (starts.size() > static_cast<size_t>(count)) starts.pop_front();
+    book->position = at;
+    ReadLine(file);
+    if (book->position <= at) break;  // the book became shorter meanwhile
+    at = book->position;
+  }
+  book->position = position;
+  return starts.empty() ? offset : starts.front();
+}
 
 int64_t BookSize(int32_t file) {
   const OpenBookEntry* book = Find(file);

@@ -52,6 +52,13 @@ bool SeekTo(int32_t file, int32_t origin, int64_t offset);
 
 bool SeekToStart(int32_t file);
 
+/**
+ * Where the `count` lines that end at `offset` begin, as reading the book from its start
+ * finds its lines; the start of the book when fewer lie before. Found by reading backwards
+ * in blocks to a line start that is certain, then forwards; the position stays as it was.
+ */
+int64_t StartOfLinesBefore(int32_t file, int64_t offset, int count);
+
 /** The book's size in bytes now; -1 for an unknown number or a failure. */
 int64_t BookSize(int32_t file);
 

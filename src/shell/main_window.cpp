@@ -201,7 +201,10 @@ void MainWindow::AddShortcuts() {
   }
   text_view_->OnCommand([this](Event event) { Raise(kMainWindow, event); });
   text_view_->OnTurnRequested([this](TextView::Turn turn) {
-    ClickIfEnabled(turn == TextView::Turn::kNext ? 按钮3 : 按钮2);
+    if (turn == TextView::Turn::kNext) return ClickIfEnabled(按钮3);
+    if (turn == TextView::Turn::kPrevious) return ClickIfEnabled(按钮2);
+    // Reading on upwards: the page before, from its end; where 上一页 may be clicked.
+    if (widgets_[按钮2]->isEnabled()) Raise(kMainWindow, Event::kScrolledPastTop);
   });
   text_view_->OnFileDropped([this](std::string path) { FileDropped(std::move(path)); });
 }

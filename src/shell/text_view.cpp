@@ -126,6 +126,14 @@ void TextView::ShowStart() {
   verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
+void TextView::ShowEnd() {
+  InsertAppends(Caret::kEnd);
+  QTextCursor caret = textCursor();
+  caret.movePosition(QTextCursor::End);
+  setTextCursor(caret);
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
 void TextView::SetTextColour(Colour colour) {
   text_colour_ = colour;
   ApplyColours();
@@ -187,7 +195,7 @@ void TextView::keyPressEvent(QKeyEvent* event) {
   const int caret = textCursor().position();
   QPlainTextEdit::keyPressEvent(event);
   if (verticalScrollBar()->value() == scrolled && textCursor().position() == caret) {
-    turn_(event->key() == Qt::Key_PageDown ? Turn::kNext : Turn::kPrevious);
+    turn_(event->key() == Qt::Key_PageDown ? Turn::kNext : Turn::kPastTop);
   }
 }
 

@@ -24,6 +24,7 @@ class TextView : public QPlainTextEdit {
   void FlushAppends();
   void Clear();
   void ShowStart();
+  void ShowEnd();
 
   void SetTextColour(Colour colour);
   void SetBackColour(Colour colour);
@@ -40,7 +41,7 @@ class TextView : public QPlainTextEdit {
   void OnCommand(std::function<void(Event)> command) { command_ = std::move(command); }
 
   /** Where the view sends a page turn asked for by a key past the page's edge. */
-  enum class Turn { kNext, kPrevious };
+  enum class Turn { kNext, kPrevious, kPastTop };
   void OnTurnRequested(std::function<void(Turn)> turn) { turn_ = std::move(turn); }
   /** Where a file dropped on the view goes, as the bytes of its path. */
   void OnFileDropped(std::function<void(std::string)> dropped) { dropped_ = std::move(dropped); }

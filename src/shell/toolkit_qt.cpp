@@ -105,6 +105,7 @@ class QtWidgetsToolkit final : public Toolkit {
   void ClearEditText(Control control) override;
   void AppendEditText(Control control, const std::string& text) override;
   void ShowEditTextStart(Control control) override;
+  void ShowEditTextEnd(Control control) override;
   void SetEditTextColour(Control control, Colour colour) override;
   void SetEditBackColour(Control control, Colour colour) override;
   void SetEditFontSize(Control control, int points) override;
@@ -180,6 +181,10 @@ void QtWidgetsToolkit::AppendEditText(Control control, const std::string& text) 
 
 void QtWidgetsToolkit::ShowEditTextStart(Control control) {
   if (TextView* view = View(control)) view->ShowStart();
+}
+
+void QtWidgetsToolkit::ShowEditTextEnd(Control control) {
+  if (TextView* view = View(control)) view->ShowEnd();
 }
 
 void QtWidgetsToolkit::SetEditTextColour(Control control, Colour colour) {

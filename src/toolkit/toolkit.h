@@ -33,6 +33,7 @@ enum class Event {
   kEncodingChosen,   // GetChosenEncoding tells which
   kMarkChapter,      // the line GetContextLine tells is made a chapter
   kUnmarkChapter,    // that line is not a chapter
+  kScrolledPastTop,  // PageUp at the top of the page
 };
 
 /** `source` is a control, or kControlCount for the main window itself. */
@@ -109,6 +110,8 @@ class Toolkit {
   virtual void AppendEditText(Control control, const std::string& text) = 0;
   /** Puts the caret at the start of the text and scrolls there. */
   virtual void ShowEditTextStart(Control control) = 0;
+  /** Puts the caret at the end of the text and scrolls there. */
+  virtual void ShowEditTextEnd(Control control) = 0;
   virtual void SetEditTextColour(Control control, Colour colour) = 0;
   virtual void SetEditBackColour(Control control, Colour colour) = 0;
   /** Character height points x dpi / 72, rounded; below 0 counts as 0. */
@@ -207,6 +210,7 @@ inline void AppendEditText(Control control, const std::string& text) {
   ToolkitInUse().AppendEditText(control, text);
 }
 inline void ShowEditTextStart(Control control) { ToolkitInUse().ShowEditTextStart(control); }
+inline void ShowEditTextEnd(Control control) { ToolkitInUse().ShowEditTextEnd(control); }
 inline void SetEditTextColour(Control control, Colour colour) {
   ToolkitInUse().SetEditTextColour(control, colour);
 }

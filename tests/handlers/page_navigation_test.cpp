@@ -44,6 +44,46 @@ TEST_F(PageNavigationTest, BackShowsThePageBeforeTheOneOnDisplay) {
   }
 }
 
+TEST_F(PageNavigationTest, BackGoesPageByPageToTheStartOfTheBook) {
+  const std::string book = dir_.Write("long.txt", NumberedBook(4000));
+  ASSERT_TRUE(WriteSettings({{"suming", "1", book}, {"num", "1", std::to_string(7 * 1500)}}));
+  Choose(book);  // resumed at line 1501: the pages before it were not read in this run
+  EXPECT_FALSE(Fake().disabled[按钮2]) << "there is a page to go back to";
+  for (int i = 0; i < 3; ++i) NextPageClicked();
+  // Three pages seen in this run, then pages found by reading backwards, then the start.
+  for (const int first : {2701, 2101, 1501, 901, 301, 1}) {
+    PreviousPageClicked();
+    EXPECT_EQ(Fake().view, NumberedPage(first, 4000)) << "back to line " << first;
+    EXPECT_TRUE(Fake().view_at_start);
+    EXPECT_EQ(Setting("num"), std::to_string(7 * (first - 1)));
+    EXPECT_EQ(Setting("fanye"), Setting("num"));
+  }
+  const std::string settings = ReadBytes(dir_.File("setup.ini"));
+  PreviousPageClicked();
+  EXPECT_EQ(Fake().notices, std::vector<std::string>{"已到书首"});
+  EXPECT_EQ(Fake().view, NumberedPage(1, 4000)) << "nothing changes at the start";
+  EXPECT_EQ(ReadBytes(dir_.File("setup.ini")), settings);
+  NextPageClicked();
+  PreviousPageClicked();
+  EXPECT_EQ(Fake().view, NumberedPage(1, 4000)) << "forward again, back to the mark";
+}
+
+TEST_F(PageNavigationTest, PageUpAtTheTopShowsThePageBeforeFromItsEnd) {
+  const std::string book = dir_.Write("long.txt", NumberedBook(4000));
+  ASSERT_TRUE(WriteSettings({{"suming", "1", book}, {"num", "1", std::to_string(7 * 1500)}}));
+  Choose(book);
+  NextPageClicked();  // the mark is the page before, but PageUp reads on upwards
+  ScrolledPastTop();
+  EXPECT_EQ(Fake().view, NumberedPage(1501, 4000));
+  EXPECT_FALSE(Fake().view_at_start);
+  EXPECT_EQ(Fake().operations.back(), "ShowEditTextEnd");
+  ScrolledPastTop();
+  EXPECT_EQ(Fake().view, NumberedPage(901, 4000)) << "read backwards";
+  EXPECT_EQ(Setting("num"), std::to_string(7 * 900));
+  PreviousPageClicked();  // and the button goes on from there
+  EXPECT_EQ(Fake().view, NumberedPage(301, 4000));
+}
+
 struct ResumeCase {
   const char* num;        // as the settings file holds it
   int first_line;         // where the resumed page starts: 0 past the end, -1 mid-line
@@ -87,7 +127,10 @@ TEST_F(PageNavigationTest, BackFromAMarkThatCannotBeSoughtGoesToTheStartAndSaysS
   Choose(book_);
   NextPageClicked();
   NextPageClicked();
-  ASSERT_TRUE(WriteSetting("fanye", "1", "-1"));  // as a failed open wrote in older versions
+  Choose(other_);
+  // As a failed open wrote in older versions.
+  UpdatePlaceOf(book_, [](Place& place) { place.back_mark = "-1"; });
+  Choose(book_);
   PreviousPageClicked();
   EXPECT_EQ(Fake().view, NumberedPage(1, 1500));
   EXPECT_EQ(Setting("num"), "0");

@@ -100,10 +100,11 @@ TEST_F(PageNavigationTest, ReadsForwardAndBackKeepingItsPlaceInTheSettings) {
   EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
   EXPECT_EQ(Panel(2), QString("10500"));  // the back button leaves the panel alone
   EXPECT_EQ(SettingsBytes(), Ini(book_a_, "8400", "8400"));
-  Click(按钮2);  // again: the same page
-  EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
+  Click(按钮2);  // again: the page before that
+  EXPECT_EQ(ViewText(), NumberedPage(601, 1500));
+  EXPECT_EQ(SettingsBytes(), Ini(book_a_, "4200", "4200"));
   Click(按钮3);  // and on from there
-  EXPECT_EQ(ViewText(), QString(kPageLineCount, '\n'));
+  EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
 }
 
 TEST_F(PageNavigationTest, ALaterRunResumesTheBookAndStartsAnotherFromItsStart) {

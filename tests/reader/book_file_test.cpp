@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -328,6 +329,65 @@ TEST_F(BookFileTest, ManyOpenAndCloseCyclesDoNotRunOutOfDescriptors) {
     const int32_t file = OpenBook(path);
     ASSERT_NE(file, 0) << "after " << i << " books";
     CloseBook(file);
+  }
+}
+
+// Books of random bytes that stress the line rule: runs of lead bytes before line ends, lines
+// longer than a read of them, lone CRs, NULs; in the second, long lines of lead bytes only,
+// whose runs cross the blocks read backwards.
+std::string RandomBook(std::mt19937& random, size_t size, bool long_lines) {
+  std::string book;
+  const unsigned line_feeds = long_lines ? 7 : 100;  // per thousand bytes
+  while (book.size() < size) {
+    const unsigned kind = random() % 1000;
+    if (kind < line_feeds) {
+      book += '\n';
+    } else if (long_lines || kind >= 600) {
+      book += static_cast<char>(0x80 + random() % 0x80);
+    } else if (kind < 120) {
+      book += "\r\n";
+    } else if (kind < 130) {
+      book += random() % 2 ? '\r' : '\x1a';
+    } else if (kind < 135) {
+      book.append(1, '\0');
+    } else if (kind < 140 && book.size() > size / 2 && book.size() < size / 2 + 1000) {
+      book.append(70 * 1024, 'x');
+    } else {
+      book += static_cast<char>(0x20 + random() % 0x5F);
+    }
+  }
+  return book;
+}
+
+TEST_F(BookFileTest, LinesBeforeAnOffsetStartWhereReadingFromTheStartFindsThem) {
+  std::mt19937 random(7);
+  for (const auto& [encoding, long_lines] : {std::pair{TextEncoding::kGb18030, false},
+                                             {TextEncoding::kGb18030, true},
+                                             {TextEncoding::kBig5, false},
+                                             {TextEncoding::kUtf8, false},
+                                             {TextEncoding::kUtf16Le, false},
+                                             {TextEncoding::kUtf16Be, false}}) {
+    const int32_t file = Open(RandomBook(random, (long_lines ? 400 : 300) * 1024, long_lines));
+    SetBookEncoding(file, encoding);
+    // Every line start, as reading from the start finds them.
+    std::vector<int64_t> starts;
+    const int64_t size = BookSize(file);
+    while (GetPosition(file) < size) {
+      starts.push_back(GetPosition(file));
+      ReadLine(file);
+    }
+    starts.push_back(size);
+    SeekTo(file, 1, 12345);
+    for (size_t i = 0; i < starts.size(); i += 1 + random() % (long_lines ? 29 : 251)) {
+      for (const int count : {1, 5, 600}) {
+        const size_t first = i >= static_cast<size_t>(count) ? i - count : 0;
+        ASSERT_EQ(StartOfLinesBefore(file, starts[i], count), starts[first])
+            << EncodingName(encoding) << (long_lines ? ", long lines" : "") << ": " << count
+            << " lines before " << starts[i];
+      }
+    }
+    EXPECT_EQ(StartOfLinesBefore(file, size + 100, 1), starts[starts.size() - 2]) << "past the end";
+    EXPECT_EQ(GetPosition(file), 12345) << "the position stays";
   }
 }
 

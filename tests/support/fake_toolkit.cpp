@@ -27,6 +27,7 @@ class FakeWindowToolkit final : public Toolkit {
   void ClearEditText(Control control) override;
   void AppendEditText(Control control, const std::string& text) override;
   void ShowEditTextStart(Control control) override;
+  void ShowEditTextEnd(Control control) override;
   void SetEditTextColour(Control control, Colour colour) override;
   void SetEditBackColour(Control control, Colour colour) override;
   void SetEditFontSize(Control control, int points) override;
@@ -123,6 +124,11 @@ void FakeWindowToolkit::AppendEditText(Control, const std::string& text) {
 void FakeWindowToolkit::ShowEditTextStart(Control) {
   testing::Fake().view_at_start = true;
   Record("ShowEditTextStart");
+}
+
+void FakeWindowToolkit::ShowEditTextEnd(Control) {
+  testing::Fake().view_at_start = false;
+  Record("ShowEditTextEnd");
 }
 
 void FakeWindowToolkit::SetEditTextColour(Control, Colour colour) {
