@@ -6,6 +6,12 @@
 namespace sablorin {
 namespace {
 
+// Far above any book's count of chapters, far below where the sums could overflow.
+constexpr int64_t kLargestNumber = 1'000'000'000'000;
+// A story's title is a name, not a sentence: two to eight characters.
+constexpr int kShortestStoryTitle = 2;
+constexpr int kLongestStoryTitle = 8;
+
 constexpr std::u32string_view kChapterUnits = U"章回节節话話集卷部篇幕";
 constexpr std::u32string_view kVolumeUnits = U"卷部篇集";
 // Marks that may stand between a heading's number and its title.
@@ -14,6 +20,10 @@ constexpr std::u32string_view kSeparators = U" \t\u3000\u00A0:：、.．,，-—
 constexpr std::u32string_view kSentenceMarks = U"。；;…";
 constexpr std::u32string_view kOpenBrackets = U"【[〔（(「『<《";
 constexpr std::u32string_view kCloseBrackets = U"】]〕）)」』>》";
+// Decoration that downloads put around a heading: ☆、第1章, ==== 第1章 ====.
+constexpr std::u32string_view kDecorations = U"☆★●◎◇◆□■△▲▽▼※＊*#＃=＝~～-－—─━_＿·•、";
+// Labels that stand before the first heading: 《书名》目录 第一回, 正文 第一章.
+constexpr std::array<std::u32string_view, 3> kLabels = {U"目录", U"目錄", U"正文"};
 
 constexpr std::array<std::u32string_view, 18> kSpecials = {
     U"完本感言", U"完结感言", U"上架感言", U"序章", U"序言", U"序幕", U"序",   U"楔子", U"引子",
@@ -127,7 +137,7 @@ std::optional<HeadingShape> NumberedShape(std::u32string_view line) {
   // 第 … unit, where the number may have spaces around it: 第 12 章.
   std::u32string_view rest = TrimSpaces(line.substr(1));
   const size_t digits = NumeralLength(rest);
-  if (digits == 0 || digits > 8) return std::nullopt;
+  if (digits == 0) return std::nullopt;
   const int64_t number = NumeralValue(rest.substr(0, digits));
   if (number < 0) return std::nullopt;
   rest = rest.substr(digits);
@@ -138,6 +148,7 @@ std::optional<HeadingShape> NumberedShape(std::u32string_view line) {
   shape.number = number;
   rest.remove_prefix(1);
   shape.separated = SeparatedAt(rest);
+  shape.mark = rest.empty() ? 0 : rest[0];
   ReadTitle(rest, shape);
   return shape;
 }
@@ -222,7 +233,13 @@ std::optional<HeadingShape> EnglishShape(std::u32string_view line) {
   for (std::u32string_view word : {std::u32string_view(U"CHAPTER"), std::u32string_view(U"PART")}) {
     if (!StartsWithWord(line, word)) continue;
     std::u32string_view rest = line.substr(word.size());
-    if (rest.empty() || !IsSpace(rest[0])) return std::nullopt;
+    // Chapter 12, Chapter.820, chapter-3, Chapter12; not Chapters, not Particle.
+    if (rest.empty()) return std::nullopt;
+    if (rest[0] == U'.' || rest[0] == U'-' || rest[0] == U'_' || rest[0] == U'#') {
+      rest.remove_prefix(1);
+    } else if (!IsSpace(rest[0]) && !(rest[0] >= U'0' && rest[0] <= U'9')) {
+      return std::nullopt;
+    }
     rest = TrimSpaces(rest);
     size_t n = 0;
     while (n < rest.size() && !IsSpace(rest[n]) && !Contains(kSeparators, rest[n])) ++n;
@@ -237,6 +254,17 @@ std::optional<HeadingShape> EnglishShape(std::u32string_view line) {
     shape.number = number;
     shape.separated = SeparatedAt(rest.substr(n));
     ReadTitle(rest.substr(n), shape);
+    return shape;
+  }
+  // The parts around an English book's chapters: Prologue, Epilogue: Home again.
+  for (std::u32string_view word :
+       {U"PROLOGUE", U"EPILOGUE", U"PREFACE", U"FOREWORD", U"AFTERWORD", U"INTERLUDE"}) {
+    if (!StartsWithWord(line, word)) continue;
+    HeadingShape shape;
+    shape.kind = HeadingKind::kSpecial;
+    shape.unit = word[0];
+    shape.separated = SeparatedAt(line.substr(word.size()));
+    ReadTitle(line.substr(word.size()), shape);
     return shape;
   }
   return std::nullopt;
@@ -259,6 +287,7 @@ std::optional<HeadingShape> ListedShape(std::u32string_view line) {
   shape.kind = HeadingKind::kListed;
   shape.number = NumeralValue(line.substr(0, digits));
   shape.separated = true;
+  shape.mark = rest[0];
   ReadTitle(rest.substr(1), shape);
   if (shape.title_length == 0) return std::nullopt;
   return shape;
@@ -284,11 +313,11 @@ int64_t NumeralValue(std::u32string_view numeral) {
   const bool has_multiplier =
       std::any_of(numeral.begin(), numeral.end(), [](char32_t c) { return MultiplierOf(c) > 0; });
   if (!has_multiplier) {
-    // Digit by digit: 12, １２, 一〇一.
+    // Digit by digit: 12, １２, 一〇一, and any number of leading zeros.
     int64_t value = 0;
     for (char32_t c : numeral) {
       const int digit = DigitValue(c);
-      if (digit < 0 || value > 100000000) return -1;
+      if (digit < 0 || value > kLargestNumber / 10) return -1;
       value = value * 10 + digit;
     }
     return value;
@@ -301,29 +330,81 @@ int64_t NumeralValue(std::u32string_view numeral) {
       digit = DigitValue(c);
       if (digit < 0) return -1;
     } else if (multiplier == 10000) {
-      total = (total + section + std::max<int64_t>(digit, 0)) * 10000;
+      total += section + std::max<int64_t>(digit, 0);
+      if (total > kLargestNumber / 10000) return -1;  // 一万万万万万 and longer
+      total *= 10000;
       section = 0, digit = -1;
     } else {
       section += (digit < 0 ? 1 : digit) * multiplier;
+      if (section > kLargestNumber) return -1;  // 九千九千九千… adds up without a 万
       digit = -1;
     }
   }
-  return total + section + std::max<int64_t>(digit, 0);
+  const int64_t value = total + section + std::max<int64_t>(digit, 0);
+  return value > kLargestNumber ? -1 : value;
 }
 
+namespace {
+
+bool IsHan(char32_t c) {
+  return (c >= U'\u4E00' && c <= U'\u9FFF') || (c >= U'\u3400' && c <= U'\u4DBF');
+}
+
+// A short name alone: 考城隍, 画皮; whether it stands as a title the book decides.
+std::optional<HeadingShape> TitledShape(std::u32string_view line) {
+  const int length = static_cast<int>(line.size());
+  if (length < kShortestStoryTitle || length > kLongestStoryTitle ||
+      !std::all_of(line.begin(), line.end(), IsHan) ||
+      std::find(kLabels.begin(), kLabels.end(), line) != kLabels.end()) {
+    return std::nullopt;
+  }
+  HeadingShape shape;
+  shape.kind = HeadingKind::kTitled;
+  shape.separated = true;
+  shape.title_length = length;
+  shape.title_start = line[0];
+  return shape;
+}
+
+// What a download puts before a heading: decoration, a site's or book's name in brackets,
+// a label. A bracket that holds a heading stays: 【第三回】风雪山神庙.
+std::u32string_view WithoutDebris(std::u32string_view line) {
+  for (;;) {
+    const size_t before = line.size();
+    while (!line.empty() && Contains(kDecorations, line.front())) line.remove_prefix(1);
+    while (!line.empty() && Contains(kDecorations, line.back())) line.remove_suffix(1);
+    line = TrimSpaces(line);
+    if (!line.empty() && Contains(kOpenBrackets, line[0])) {
+      const size_t close = line.find_first_of(kCloseBrackets);
+      const std::u32string_view inside = TrimSpaces(line.substr(1, close - 1));
+      if (close != std::u32string_view::npos && close + 1 < line.size() && !inside.empty() &&
+          inside[0] != U'第' && inside[0] != U'卷' && !IsNumeral(inside[0]) &&
+          !StartsWithWord(inside, U"CHAPTER")) {
+        line = TrimSpaces(line.substr(close + 1));
+      }
+    }
+    for (std::u32string_view label : kLabels) {
+      if (line.substr(0, label.size()) == label && line.size() > label.size()) {
+        line = TrimSpaces(line.substr(label.size()));
+      }
+    }
+    if (line.size() == before) return line;
+  }
+}
+
+}  // namespace
+
 std::optional<HeadingShape> ShapeOfHeading(std::u32string_view line) {
-  line = TrimSpaces(line);
-  // A heading in brackets, or after 正文: 【第一章】, 正文 第一章.
+  line = WithoutDebris(TrimSpaces(line));
+  // A heading in brackets: 【第一章】, 〔卷三〕.
   if (!line.empty() && Contains(kOpenBrackets, line[0])) line = TrimSpaces(line.substr(1));
-  if (line.substr(0, 2) == U"正文") line = TrimSpaces(line.substr(2));
   if (line.empty()) return std::nullopt;
   if (line[0] == U'第') return NumberedShape(line);
   if (line[0] == U'卷') return VolumeShape(line);
-  if (line[0] == U'C' || line[0] == U'c' || line[0] == U'P' || line[0] == U'p') {
-    return EnglishShape(line);
-  }
+  if (auto english = EnglishShape(line)) return english;
   if (auto special = SpecialShape(line)) return special;
-  return ListedShape(line);
+  if (auto listed = ListedShape(line)) return listed;
+  return TitledShape(line);
 }
 
 }  // namespace sablorin

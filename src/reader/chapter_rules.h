@@ -5,7 +5,7 @@
 #include <string_view>
 
 // What a single line says about itself: whether it reads like a heading, and of what kind.
-// Whether it is one is decided with the whole book in view (chapter_select.h).
+// Whether it is one is decided with the whole book in view (chapter_choice.h).
 namespace sablorin {
 
 enum class HeadingKind {
@@ -14,6 +14,7 @@ enum class HeadingKind {
   kSpecial,   // 序章, 楔子, 番外, 尾声, 后记 …
   kEnglish,   // Chapter N, Part N
   kListed,    // 001 标题, 1.标题: a heading only where the book uses them throughout
+  kTitled,    // 考城隍: a short name alone on its line, a story's title in a collection
 };
 
 struct HeadingShape {
@@ -21,6 +22,7 @@ struct HeadingShape {
   char32_t unit = 0;         // 章, 回, 卷 …; 'C' or 'P' for Chapter and Part; 0 for none
   int64_t number = -1;       // -1 when the heading has none
   bool separated = false;    // nothing, a space or a mark follows the number and unit
+  char32_t mark = 0;         // what follows them: a space, a colon, the title; 0 for nothing
   int title_length = 0;      // characters of the title after them
   bool sentence = false;     // the title has the punctuation of running text
   bool closing = false;      // the title only says the part is over: 完, 完结, 终
@@ -33,7 +35,8 @@ std::optional<HeadingShape> ShapeOfHeading(std::u32string_view line);
 /** The line without the spaces (ASCII, full-width, no-break) around it. */
 std::u32string_view TrimSpaces(std::u32string_view line);
 
-/** Chinese (一二三, 壹贰叁, 两, 〇, 零), Arabic or full-width numerals; -1 when not a number. */
+/** Chinese (一二三, 壹贰叁, 两, 〇, 零), Arabic or full-width numerals of any length; -1 when
+ * not a number, or one too large to number anything in a book. */
 int64_t NumeralValue(std::u32string_view numeral);
 
 /** Whether a character can stand in a numeral that NumeralValue reads. */

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <set>
+#include <optional>
 #include <thread>
-#include <unordered_map>
 
 #include "reader/os_file.h"
 #include "reader/os_transcode.h"
@@ -18,16 +16,19 @@ namespace {
 constexpr size_t kBlockSize = 256 << 10;
 // A line longer than this is never a heading; its bytes need not be kept across blocks.
 constexpr size_t kLongestHeadingChars = 60;
-constexpr int kLongestTitle = 40;
 // The scan reports after every block, so that a request to stop is heard at once.
 constexpr int64_t kReportEvery = kBlockSize;
-// Words that follow a number in running text but never start a heading's title.
-constexpr std::u32string_view kGluedParticles = U"的了是在中里时后就也还都和与把被给对个位次天年名";
 
-// Characters that a heading's line may start with, once spaces are skipped.
+// Characters that a heading's line may start with, once spaces are skipped: a heading's
+// first word, a bracket, or the decoration that downloads put before one.
 constexpr std::string_view kFirstCharacters =
-    "第卷正【[〔（(「『<《序楔引前番尾后後终終完上CcPp0123456789０１２３４５６７８９";
+    "第卷正目【[〔（(「『<《序楔引前番尾后後终終完上"
+    "CcPpEeIiAaFf0123456789０１２３４５６７８９"
+    "☆★●◎◇◆□■△▲▽▼※＊*#＃=＝~～-－—─━_＿·•";
 constexpr std::string_view kLeadingSpaces = " \t\u3000\u00A0\uFEFF";
+// The bytes of a line that may be a story's name (two to eight characters).
+constexpr size_t kShortestNameChars = 2;
+constexpr size_t kLongestNameChars = 8;
 
 // A character's bytes in the book's encoding, packed into one number for lookups.
 uint32_t Pack(std::string_view bytes) {
@@ -63,48 +64,88 @@ size_t CharacterLength(std::string_view bytes, TextEncoding encoding) {
   return 1;
 }
 
+// Whether every character of `bytes` is a Han character (U+3400 to U+9FFF), told from the
+// encoded bytes, so that short lines of dialogue and punctuation are never decoded.
+bool AllHan(std::string_view bytes, TextEncoding encoding) {
+  const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  for (size_t i = 0; i < bytes.size();) {
+    const unsigned char b = at(i);
+    switch (encoding) {
+      case TextEncoding::kGb18030:  // punctuation and symbols lead with 0xA1 to 0xA9
+        if (b < 0x81 || (b >= 0xA1 && b <= 0xA9) || i + 1 >= bytes.size()) return false;
+        i += at(i + 1) >= '0' && at(i + 1) <= '9' ? 4 : 2;
+        break;
+      case TextEncoding::kBig5:  // Han from 0xA4 to 0xF9
+        if (b < 0xA4 || b > 0xF9) return false;
+        i += 2;
+        break;
+      case TextEncoding::kUtf8:
+        if (i + 2 >= bytes.size() ||
+            !((b >= 0xE4 && b <= 0xE9) || (b == 0xE3 && at(i + 1) >= 0x90))) {
+          return false;
+        }
+        i += 3;
+        break;
+      case TextEncoding::kUtf16Le:
+      case TextEncoding::kUtf16Be: {
+        if (i + 1 >= bytes.size()) return false;
+        const unsigned high = encoding == TextEncoding::kUtf16Le ? at(i + 1) : b;
+        if (high < 0x34 || high > 0x9F) return false;
+        i += 2;
+        break;
+      }
+    }
+  }
+  return true;
+}
+
 class LineSifter {
  public:
   explicit LineSifter(TextEncoding encoding)
       : encoding_(encoding),
+        unit_(UnitSize(encoding)),
         first_(PackedSet(kFirstCharacters, encoding)),
         spaces_(PackedSet(kLeadingSpaces, encoding)),
         to_utf8_(IconvName(encoding), "UTF-8", "\xEF\xBF\xBD"),
+        han_bytes_(encoding == TextEncoding::kUtf8 ? 3 : 2),
         longest_(kLongestHeadingChars * (encoding == TextEncoding::kUtf8 ? 3 : 2)) {
     for (uint32_t code : first_) may_start_[FirstByte(code)] = true;
-    for (uint32_t code : spaces_) may_start_[FirstByte(code)] = true;
-    may_start_['\r'] = true;  // a CR alone still makes a blank line
+    for (uint32_t code : spaces_) may_indent_[FirstByte(code)] = true;
   }
 
   size_t longest() const { return longest_; }
   int64_t text_lines() const { return text_lines_; }
-  // A line too long to be a heading is still a line of text.
-  void CountLongLine() { ++text_lines_; }
 
-  // Looks at one line (without its line feed) that starts at `offset`.
-  void Sift(std::string_view line, int64_t offset, std::vector<HeadingFound>& found) {
-    size_t start = 0;
-    uint32_t first = 0;
-    for (;;) {
-      if (UnitSize(encoding_) == 1) {
-        while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-      }
-      if (start == line.size()) return;  // a blank line
-      // Most lines start with a byte no heading or space starts with: one lookup settles them.
-      if (!may_start_[static_cast<unsigned char>(line[start])]) {
-        ++text_lines_;
-        return;
-      }
-      const size_t length =
-          std::min(line.size() - start, CharacterLength(line.substr(start), encoding_));
-      first = Pack(line.substr(start, length));
-      if (!std::binary_search(spaces_.begin(), spaces_.end(), first)) break;
-      start += length;
-    }
-    const std::string_view rest = line.substr(start);
-    if (rest.empty() || IsCarriageReturn(rest)) return;  // a blank line
+  // A line too long to be a heading, seen by its start: a line of text all the same.
+  void LongLine(std::string_view start, std::vector<HeadingFound>& found) {
+    Neighbour(found, false, Indentation(start) > 0);
     ++text_lines_;
-    if (rest.size() > longest_ || !std::binary_search(first_.begin(), first_.end(), first)) return;
+    blank_before_ = false;
+  }
+
+  // Looks at one line (without its line end) that starts at `offset`.
+  void Sift(std::string_view line, int64_t offset, std::vector<HeadingFound>& found) {
+    line = WithoutCarriageReturn(line);
+    const size_t start = Indentation(line);
+    const std::string_view rest = line.substr(start);
+    Neighbour(found, rest.empty(), start > 0);
+    if (rest.empty()) {
+      blank_before_ = true;
+      return;
+    }
+    ++text_lines_;
+    const bool blank_before = blank_before_;
+    blank_before_ = false;
+    if (rest.size() > longest_) return;
+    // Most lines start with a byte no heading starts with: one lookup settles them.
+    bool may_be = may_start_[static_cast<unsigned char>(rest[0])] &&
+                  std::binary_search(first_.begin(), first_.end(),
+                                     Pack(rest.substr(0, CharacterLength(rest, encoding_))));
+    // A story's name: short, all Han, where it could stand alone.
+    const bool name = !may_be && (blank_before || start == 0) &&
+                      rest.size() >= kShortestNameChars * han_bytes_ &&
+                      rest.size() <= kLongestNameChars * han_bytes_ && AllHan(rest, encoding_);
+    if (!may_be && !name) return;
     const std::string text =
         encoding_ == TextEncoding::kUtf8 ? ValidUtf8(rest) : to_utf8_.Convert(rest);
     const std::u32string points = Utf8ToCodePoints(text);
@@ -112,12 +153,52 @@ class LineSifter {
     const auto shape = ShapeOfHeading(trimmed);
     if (!shape) return;
     found.push_back({offset, CodePointsToUtf8(trimmed), *shape, text_lines_ - 1, start > 0});
+    if (shape->kind == HeadingKind::kTitled) {
+      pending_ = found.size() - 1;
+      pending_blank_before_ = blank_before;
+    }
   }
 
+  // The end of the range stands where a blank line would.
+  void Finish(std::vector<HeadingFound>& found) { Neighbour(found, true, false); }
+
  private:
-  static bool IsCarriageReturn(std::string_view content) {
-    return content == "\r" || content == std::string_view("\r\0", 2) ||
-           content == std::string_view("\0\r", 2);
+  // Whether the line after a possible story's name leaves it alone: between blank lines,
+  // or at the margin before an indented paragraph.
+  void Neighbour(std::vector<HeadingFound>& found, bool blank, bool indented) {
+    if (pending_ == SIZE_MAX) return;
+    HeadingFound& f = found[pending_];
+    f.alone = (pending_blank_before_ && blank) || (!f.indented && !blank && indented);
+    pending_ = SIZE_MAX;
+  }
+
+  std::string_view WithoutCarriageReturn(std::string_view line) const {
+    if (line.size() < unit_) return line;
+    const std::string_view last = line.substr(line.size() - unit_);
+    const bool cr =
+        unit_ == 1 ? last[0] == '\r'
+                   : last == (encoding_ == TextEncoding::kUtf16Le ? std::string_view("\r\0", 2)
+                                                                  : std::string_view("\0\r", 2));
+    return cr ? line.substr(0, line.size() - unit_) : line;
+  }
+
+  // The bytes of spaces the line starts with.
+  size_t Indentation(std::string_view line) const {
+    size_t start = 0;
+    for (;;) {
+      if (unit_ == 1) {
+        while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
+      }
+      if (start == line.size() || !may_indent_[static_cast<unsigned char>(line[start])]) {
+        return start;
+      }
+      const size_t length =
+          std::min(line.size() - start, CharacterLength(line.substr(start), encoding_));
+      if (!std::binary_search(spaces_.begin(), spaces_.end(), Pack(line.substr(start, length)))) {
+        return start;
+      }
+      start += length;
+    }
   }
 
   static unsigned char FirstByte(uint32_t packed) {
@@ -126,12 +207,36 @@ class LineSifter {
   }
 
   TextEncoding encoding_;
+  size_t unit_;
   std::vector<uint32_t> first_, spaces_;
   bool may_start_[256] = {};
+  bool may_indent_[256] = {};
   os::Transcoder to_utf8_;
+  size_t han_bytes_;
   size_t longest_;
   int64_t text_lines_ = 0;
+  bool blank_before_ = true;   // the start of the book is as good as a blank line
+  size_t pending_ = SIZE_MAX;  // a possible name waiting for the line after it
+  bool pending_blank_before_ = false;
 };
+
+// How the book ends its lines: a line feed (CR LF included), or a carriage return alone.
+enum class LineEnds { kFeed, kReturn };
+
+// A book without a single line feed in its first block, but with carriage returns, ends its
+// lines with them alone.
+LineEnds LineEndsOf(std::string_view start, TextEncoding encoding) {
+  const size_t unit = UnitSize(encoding);
+  const size_t low = encoding == TextEncoding::kUtf16Be ? 1 : 0;
+  bool cr = false;
+  for (size_t i = 0; i + unit <= start.size(); i += unit) {
+    const char c = start[i + low];
+    const bool whole = unit == 1 || start[i + 1 - low] == '\0';
+    if (c == '\n' && whole) return LineEnds::kFeed;
+    cr = cr || (c == '\r' && whole);
+  }
+  return cr ? LineEnds::kReturn : LineEnds::kFeed;
+}
 
 // Where the line that starts at `from` ends: the index of its line feed's first byte, or
 // npos. UTF-16 line feeds are whole units on even offsets from the buffer's start.
@@ -155,27 +260,26 @@ size_t FindLineFeed(const char* data, size_t from, size_t size, TextEncoding enc
   return std::string_view::npos;
 }
 
-bool Keeps(const HeadingFound& f) {
-  return f.shape.separated && !f.shape.sentence && !f.shape.closing &&
-         f.shape.title_length <= kLongestTitle;
-}
-
-bool IsChapterUnit(char32_t unit) { return unit != 0 && !IsVolumeUnit(unit); }
-
-// A table of contents may space a heading otherwise than the text does: 第一章 出发 and
-// 第一章　出发 are the same heading.
-std::string WithoutSpaces(std::string_view title) {
-  std::string key;
-  key.reserve(title.size());
-  for (size_t i = 0; i < title.size(); ++i) {
-    if (title[i] == ' ' || title[i] == '\t') continue;
-    if (title.compare(i, 3, "\u3000") == 0) {
-      i += 2;
-      continue;
+// The same for a book that ends lines with a carriage return: the end and its length in
+// bytes (a CR LF is one end). A CR last in the buffer waits for the next block unless `end`.
+size_t FindLineReturn(const char* data, size_t from, size_t size, TextEncoding encoding, bool end,
+                      size_t& length) {
+  const size_t unit = UnitSize(encoding);
+  const size_t low = encoding == TextEncoding::kUtf16Be ? 1 : 0;
+  const auto is = [&](size_t i, char c) {
+    return data[i + low] == c && (unit == 1 || data[i + 1 - low] == '\0');
+  };
+  for (size_t i = from; i + unit <= size; i += unit) {
+    if (is(i, '\n')) {
+      length = unit;
+      return i;
     }
-    key.push_back(title[i]);
+    if (!is(i, '\r')) continue;
+    if (i + 2 * unit > size && !end) return std::string_view::npos;
+    length = i + 2 * unit <= size && is(i + unit, '\n') ? 2 * unit : unit;
+    return i;
   }
-  return key;
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -197,6 +301,7 @@ bool ScanRange(int handle, TextEncoding encoding, int64_t from, int64_t to,
   int64_t kept_offset = from;  // the file offset of the buffer's first byte
   int64_t read_at = from;
   bool skipping = false;  // inside a line too long to be a heading
+  std::optional<LineEnds> ends;
   int64_t next_report = kReportEvery;
   for (;;) {
     const int64_t n =
@@ -206,18 +311,21 @@ bool ScanRange(int handle, TextEncoding encoding, int64_t from, int64_t to,
     const bool end = n == 0;
     read_at += n;
     const size_t size = kept + static_cast<size_t>(n);
+    if (!ends) ends = LineEndsOf(std::string_view(buffer.data(), size), encoding);
     size_t line_start = 0;
     for (;;) {
-      const size_t feed = FindLineFeed(buffer.data(), line_start, size, encoding);
+      size_t length = unit;
+      const size_t feed =
+          *ends == LineEnds::kFeed
+              ? FindLineFeed(buffer.data(), line_start, size, encoding)
+              : FindLineReturn(buffer.data(), line_start, size, encoding, end, length);
       if (feed == std::string_view::npos) break;
-      if (skipping) {
-        sifter.CountLongLine();
-      } else {
+      if (!skipping) {
         sifter.Sift(std::string_view(buffer.data() + line_start, feed - line_start),
                     kept_offset + static_cast<int64_t>(line_start), found);
       }
       skipping = false;
-      line_start = feed + unit;
+      line_start = feed + length;
     }
     if (end) {
       if (!skipping && line_start < size) {
@@ -228,9 +336,13 @@ bool ScanRange(int handle, TextEncoding encoding, int64_t from, int64_t to,
     }
     // The unfinished line moves to the front, unless it is already too long to matter.
     if (size - line_start > sifter.longest()) {
+      if (!skipping)
+        sifter.LongLine(std::string_view(buffer.data() + line_start, size - line_start), found);
       skipping = true;
-      // Keep a whole unit's parity: an odd byte of UTF-16 goes along.
-      const size_t rest = (size - line_start) % unit;
+      // Keep a whole unit's parity: an odd byte of UTF-16 goes along; and a CR that may
+      // be half of a CR LF.
+      size_t rest = (size - line_start) % unit;
+      if (*ends == LineEnds::kReturn && size - rest >= unit + line_start) rest += unit;
       std::memmove(buffer.data(), buffer.data() + size - rest, rest);
       kept_offset += static_cast<int64_t>(size - rest);
       kept = rest;
@@ -244,169 +356,38 @@ bool ScanRange(int handle, TextEncoding encoding, int64_t from, int64_t to,
       if (!report(read_at, found)) return false;
     }
   }
+  sifter.Finish(found);
   report(read_at, found);
   text_lines = sifter.text_lines();
   return true;
 }
 
-std::vector<Chapter> ClearChapters(const std::vector<HeadingFound>& found) {
-  std::vector<Chapter> chapters;
-  for (const HeadingFound& f : found) {
-    if (f.shape.kind != HeadingKind::kListed && Keeps(f)) {
-      chapters.push_back({f.offset, f.title, IsVolumeUnit(f.shape.unit) ? 0 : 1});
-    }
-  }
-  return chapters;
-}
-
-std::vector<Chapter> SelectChapters(std::vector<HeadingFound> found) {
-  // The unit the book numbers its chapters with, and how it writes them.
-  std::map<char32_t, int> unit_count;
-  for (const HeadingFound& f : found) {
-    const HeadingShape& s = f.shape;
-    if (s.kind == HeadingKind::kNumbered && !s.sentence && !s.closing &&
-        s.title_length <= kLongestTitle) {
-      ++unit_count[s.unit];
-    }
-  }
-  char32_t main_unit = 0;
-  int main_count = 0;
-  for (const auto& [unit, count] : unit_count) {
-    if (IsChapterUnit(unit) && count > main_count) main_unit = unit, main_count = count;
-  }
-  const bool has_chapter_units = main_unit != 0;
-  if (!has_chapter_units) {
-    for (const auto& [unit, count] : unit_count) {
-      if (count > main_count) main_unit = unit, main_count = count;
-    }
-  }
-
-  // Where the book's clear headings stand: most books indent their text, not headings.
-  int clear = 0, clear_indented = 0;
-  for (const HeadingFound& f : found) {
-    if (f.shape.kind == HeadingKind::kNumbered && f.shape.unit == main_unit && Keeps(f)) {
-      ++clear;
-      clear_indented += f.indented;
-    }
-  }
-  const bool headings_indented = clear_indented * 2 > clear;
-  // A title glued to the unit (第一章重生) reads as running text when a particle follows
-  // the unit (第一章的…), or when the line sits where the book's clear headings do not.
-  const auto glued_like_heading = [&](const HeadingFound& f) {
-    return f.shape.unit == main_unit && f.shape.title_length <= 20 &&
-           kGluedParticles.find(f.shape.title_start) == std::u32string_view::npos &&
-           (clear < 3 || f.indented == headings_indented);
-  };
-  int glued = 0;
-  for (const HeadingFound& f : found) {
-    glued += f.shape.kind == HeadingKind::kNumbered && !f.shape.separated && !f.shape.sentence &&
-             !f.shape.closing && glued_like_heading(f);
-  }
-  // The book writes its headings that way, or glues a few where it mostly separates.
-  const bool glued_style = glued > clear && glued >= 3;
-
-  std::vector<HeadingFound*> kept;
-  int64_t last_number = -1;  // of the last heading kept in the book's own unit
-  for (HeadingFound& f : found) {
-    const HeadingShape& s = f.shape;
-    bool keep = false;
-    switch (s.kind) {
-      case HeadingKind::kNumbered:
-        if (s.closing || s.sentence || s.title_length > kLongestTitle) break;
-        if (!s.separated) {
-          // Glued, it must also go on the count: 第五回合 in running text does not.
-          const bool in_sequence =
-              s.number == last_number + 1 || last_number < 0 || (s.number == 1 && last_number > 1);
-          if (!glued_like_heading(f) || !in_sequence) break;
-          if (!glued_style && (clear < 3 || s.title_length <= 1)) break;
-        }
-        // A unit the book uses once, besides its own, is a mention, not a heading.
-        keep = s.unit == main_unit || IsVolumeUnit(s.unit) || unit_count[s.unit] >= 2;
-        break;
-      case HeadingKind::kVolume:
-      case HeadingKind::kSpecial:
-      case HeadingKind::kEnglish:
-        keep = Keeps(f) && s.title_length <= 30;
-        break;
-      case HeadingKind::kListed:
-        break;
-    }
-    if (keep && s.unit == main_unit) last_number = s.number;
-    if (keep) kept.push_back(&f);
-  }
-
-  // Numbered titles (001 标题) count only in a book without 第 headings, as one rising
-  // series of chapters of some length; lists inside the text do not rise that way.
-  int numbered = 0;
-  for (const HeadingFound* f : kept) numbered += f->shape.kind == HeadingKind::kNumbered;
-  if (numbered < 3) {
-    std::vector<HeadingFound*> series;
-    for (HeadingFound& f : found) {
-      if (f.shape.kind != HeadingKind::kListed || f.shape.sentence || f.shape.title_length > 30) {
-        continue;
-      }
-      const bool follows = !series.empty() && f.shape.number == series.back()->shape.number + 1 &&
-                           f.text_line - series.back()->text_line >= 4;
-      if (follows || (series.empty() && f.shape.number <= 1)) series.push_back(&f);
-    }
-    if (series.size() >= 3) {
-      kept.insert(kept.end(), series.begin(), series.end());
-      std::sort(kept.begin(), kept.end(),
-                [](const HeadingFound* a, const HeadingFound* b) { return a->offset < b->offset; });
-    }
-  }
-
-  // A table of contents at the front: headings on lines one after another, each of
-  // which comes again later in the book. Repeated headings keep their first line. Only the
-  // titles of such runs are looked up again, so this costs little for any book.
-  const size_t n = kept.size();
-  std::vector<bool> in_run(n, false);
-  std::unordered_map<std::string, size_t> last_seen;  // by the title without its spaces
-  for (size_t i = 0; i + 1 < n; ++i) {
-    if (kept[i + 1]->text_line == kept[i]->text_line + 1) {
-      in_run[i] = in_run[i + 1] = true;
-      last_seen.emplace(WithoutSpaces(kept[i]->title), 0);
-      last_seen.emplace(WithoutSpaces(kept[i + 1]->title), 0);
-    }
-  }
-  for (size_t i = 0; i < n && !last_seen.empty(); ++i) {
-    if (auto it = last_seen.find(WithoutSpaces(kept[i]->title)); it != last_seen.end()) {
-      it->second = i;
-    }
-  }
-  std::vector<bool> dropped(n, false);
-  for (size_t i = 0; i < n; ++i) {
-    if (!in_run[i]) continue;
-    const std::string key = WithoutSpaces(kept[i]->title);
-    const bool repeated = i > 0 && kept[i - 1]->text_line + 1 == kept[i]->text_line &&
-                          WithoutSpaces(kept[i - 1]->title) == key;
-    dropped[i] = last_seen[key] > i + 1 || repeated;
-  }
-  std::vector<Chapter> chapters;
-  for (size_t i = 0; i < n; ++i) {
-    if (dropped[i]) continue;
-    HeadingFound& f = *kept[i];
-    const bool volume = (f.shape.kind == HeadingKind::kNumbered && IsVolumeUnit(f.shape.unit) &&
-                         has_chapter_units) ||
-                        f.shape.kind == HeadingKind::kVolume ||
-                        (f.shape.kind == HeadingKind::kEnglish && f.shape.unit == U'P');
-    chapters.push_back({f.offset, std::move(f.title), volume ? 0 : 1});
-  }
-  return chapters;
-}
-
 int64_t LineStartAfter(int handle, TextEncoding encoding, int64_t offset) {
   const size_t unit = UnitSize(encoding);
-  offset -= offset % static_cast<int64_t>(unit);
   std::string piece(64 * 1024, '\0');
+  const int64_t head = os::ReadAt(handle, piece.data(), piece.size(), 0);
+  if (head <= 0) return -1;
+  const LineEnds ends =
+      LineEndsOf(std::string_view(piece.data(), static_cast<size_t>(head)), encoding);
+  offset -= offset % static_cast<int64_t>(unit);
   for (;;) {
     const int64_t n = os::ReadAt(handle, piece.data(), piece.size(), offset);
     if (n <= 0) return -1;
-    const size_t feed = FindLineFeed(piece.data(), 0, static_cast<size_t>(n), encoding);
-    if (feed != std::string_view::npos) return offset + static_cast<int64_t>(feed + unit);
-    // An odd last byte of UTF-16 is no unit: the file ends before it.
-    const int64_t whole_units = n - n % static_cast<int64_t>(unit);
-    if (whole_units == 0) return -1;
+    size_t length = unit;
+    const bool last = n < static_cast<int64_t>(piece.size());
+    const size_t end =
+        ends == LineEnds::kFeed
+            ? FindLineFeed(piece.data(), 0, static_cast<size_t>(n), encoding)
+            : FindLineReturn(piece.data(), 0, static_cast<size_t>(n), encoding, last, length);
+    if (end != std::string_view::npos) {
+      const int64_t start = offset + static_cast<int64_t>(end + length);
+      return last && start >= offset + n ? -1 : start;
+    }
+    // An odd last byte of UTF-16 is no unit: the file ends before it. A CR last in the
+    // piece is read again with what follows it.
+    int64_t whole_units = n - n % static_cast<int64_t>(unit);
+    if (ends == LineEnds::kReturn && !last) whole_units -= static_cast<int64_t>(unit);
+    if (whole_units <= 0) return -1;
     offset += whole_units;
   }
 }

@@ -1,33 +1,16 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "reader/chapter_rules.h"
+#include "reader/chapter_choice.h"
 #include "reader/encoding.h"
 
 // Finding a book's chapter headings in one pass over its bytes. Lines are looked at in the
 // book's own encoding; only the few that could be headings are decoded.
 namespace sablorin {
-
-struct Chapter {
-  int64_t offset = 0;  // the first byte of the heading's line
-  std::string title;   // the line, trimmed, in UTF-8
-  int level = 1;       // 0 for volumes, 1 for chapters
-  bool operator==(const Chapter&) const = default;
-};
-
-/** A line that reads like a heading, with what the lines around it say. */
-struct HeadingFound {
-  int64_t offset = 0;
-  std::string title;
-  HeadingShape shape;
-  int64_t text_line = 0;  // how many non-blank lines come before it
-  bool indented = false;
-};
 
 /** Reads the open file from the start; `report(bytes_done, found_so_far)` now and then, and
  * false from it stops the scan. False when the file could not be read or the scan stopped. */
@@ -40,12 +23,6 @@ bool ScanHeadings(int handle, TextEncoding encoding,
 bool ScanRange(int handle, TextEncoding encoding, int64_t from, int64_t to,
                const std::function<bool(int64_t, const std::vector<HeadingFound>&)>& report,
                std::vector<HeadingFound>& found, int64_t& text_lines);
-
-/** The headings that the whole book bears out as chapters. */
-std::vector<Chapter> SelectChapters(std::vector<HeadingFound> found);
-
-/** What can be shown while the scan runs: the headings that are clear on their own. */
-std::vector<Chapter> ClearChapters(const std::vector<HeadingFound>& found);
 
 /** The first line start after `offset`; -1 when no line starts after it. */
 int64_t LineStartAfter(int handle, TextEncoding encoding, int64_t offset);

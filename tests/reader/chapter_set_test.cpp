@@ -1,9 +1,13 @@
 // Scores the chapter scan and the encoding detection on the test set of books built from
-// public-domain classics (tests/chapter_set/), against its ground truth.
+// public-domain classics (tests/chapter_set/), against its ground truth, and holds the scan
+// to the golden list of every book: a change to what it finds is made on purpose, with the
+// lists remade (SABLORIN_WRITE_GOLDEN=1) in the same commit.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -37,6 +41,27 @@ std::map<std::string, Truth> ReadTruth(const std::string& folder) {
   return truth;
 }
 
+// offset, level, title: one chapter a line.
+std::string Listing(const std::vector<Chapter>& chapters) {
+  std::string listing;
+  for (const Chapter& c : chapters) {
+    listing += std::to_string(c.offset) + "\t" + std::to_string(c.level) + "\t" + c.title + "\n";
+  }
+  return listing;
+}
+
+void CheckGolden(const std::string& file, const std::vector<Chapter>& chapters) {
+  const std::string path = std::string(SABLORIN_CHAPTER_SET) + "/../golden/" + file + ".tsv";
+  const std::string listing = Listing(chapters);
+  if (std::getenv("SABLORIN_WRITE_GOLDEN")) {
+    std::ofstream(path, std::ios::binary) << listing;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(listing, golden) << file << ": not what its golden list says";
+}
+
 TEST(ChapterSet, FindsTheHeadingsAndEncodingsOfEveryBook) {
   const std::string folder = SABLORIN_CHAPTER_SET;
   const std::map<std::string, Truth> truth = ReadTruth(folder);
@@ -50,6 +75,7 @@ TEST(ChapterSet, FindsTheHeadingsAndEncodingsOfEveryBook) {
     std::vector<Chapter> chapters;
     ASSERT_TRUE(FindChapters(opened.handle, encoding, chapters));
     os::Close(opened.handle);
+    CheckGolden(file, chapters);
     std::set<int64_t> found;
     for (const Chapter& chapter : chapters) {
       found.insert(chapter.offset);

@@ -1,0 +1,388 @@
+#include "reader/chapter_choice.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+namespace sablorin {
+namespace {
+
+// A heading's title is a name; past this many characters it is a sentence.
+constexpr int kLongestTitle = 40;
+// A glued title (第一章重生) is a short name; running text goes on longer.
+constexpr int kLongestGluedTitle = 20;
+// Words that follow a number in running text but never start a heading's title.
+constexpr std::u32string_view kGluedParticles = U"的了是在中里时后就也还都和与把被给对个位次天年名";
+// Fewer clear headings than this say too little about where a book's headings stand.
+constexpr int kFewestClearHeadings = 3;
+// A book writes its headings glued when at least this many are, and more than are clear.
+constexpr int kFewestGlued = 3;
+// Below this many members a series of numbered titles may be a list.
+constexpr int kShortestSeries = 3;
+// Text lines from one chapter's title to the next: a heading, a few lines of text.
+constexpr int64_t kSeriesSpacing = 4;
+// A skipped chapter or two (a post taken down) keeps the series; a list jumps further.
+constexpr int64_t kLargestSeriesGap = 3;
+// A title is weighed against this many before it when series are linked: a list inside a
+// chapter lies between two chapters, never further back.
+constexpr size_t kSeriesLookBack = 16;
+// A collection holds many stories; one or two short lines alone are a verse or a cry.
+constexpr int kFewestStories = 4;
+// Headings of one unit on this many lines in a row are a list or a table of contents.
+constexpr int kListRunLength = 3;
+
+class Choice {
+ public:
+  Choice(std::vector<HeadingFound>& found, ChoiceRules rules) : found_(found), rules_(rules) {}
+
+  std::vector<Chapter> Run() {
+    Survey();
+    KeepByKind();
+    NumberedTitleSeries();
+    TitledStories();
+    std::sort(kept_.begin(), kept_.end(),
+              [](const HeadingFound* a, const HeadingFound* b) { return a->offset < b->offset; });
+    DropTableOfContents();
+    DropLists();
+    return Chapters();
+  }
+
+ private:
+  bool On(ChoiceRule rule) const { return rules_.test(static_cast<size_t>(rule)); }
+
+  // Set off, a name rather than a sentence, not the end of a part.
+  bool Plain(const HeadingShape& s) const {
+    return (s.separated || !On(ChoiceRule::kSeparatedWord)) &&
+           !(s.sentence && On(ChoiceRule::kProseTitle)) &&
+           !(s.closing && On(ChoiceRule::kClosingLine)) &&
+           !(s.title_length > kLongestTitle && On(ChoiceRule::kLongTitle));
+  }
+
+  static bool IsChapterUnit(char32_t unit) { return unit != 0 && !IsVolumeUnit(unit); }
+
+  // The unit the book numbers its chapters with, and how it writes its headings.
+  void Survey() {
+    for (const HeadingFound& f : found_) {
+      const HeadingShape& s = f.shape;
+      if (s.kind == HeadingKind::kNumbered && !s.sentence && !s.closing &&
+          s.title_length <= kLongestTitle) {
+        ++unit_count_[s.unit];
+      }
+    }
+    int main_count = 0;
+    for (const auto& [unit, count] : unit_count_) {
+      if (IsChapterUnit(unit) && count > main_count) main_unit_ = unit, main_count = count;
+    }
+    has_chapter_units_ = main_unit_ != 0;
+    if (!has_chapter_units_) {
+      for (const auto& [unit, count] : unit_count_) {
+        if (count > main_count) main_unit_ = unit, main_count = count;
+      }
+    }
+    int clear_indented = 0;
+    for (const HeadingFound& f : found_) {
+      if (f.shape.kind == HeadingKind::kNumbered && f.shape.unit == main_unit_ &&
+          f.shape.separated && Plain(f.shape)) {
+        ++clear_;
+        clear_indented += f.indented;
+      }
+    }
+    // Most books indent their text, not their headings.
+    headings_indented_ = clear_indented * 2 > clear_;
+    int glued = 0;
+    for (const HeadingFound& f : found_) {
+      glued += f.shape.kind == HeadingKind::kNumbered && !f.shape.separated && !f.shape.sentence &&
+               !f.shape.closing && GluedLikeHeading(f);
+    }
+    glued_style_ = glued > clear_ && glued >= kFewestGlued;
+  }
+
+  // A title glued to the unit (第一章重生) reads as running text when a particle follows
+  // the unit (第一章的…), or when the line sits where the book's clear headings do not.
+  bool GluedLikeHeading(const HeadingFound& f) const {
+    const HeadingShape& s = f.shape;
+    return s.unit == main_unit_ && s.title_length <= kLongestGluedTitle &&
+           !(On(ChoiceRule::kGluedParticle) &&
+             kGluedParticles.find(s.title_start) != std::u32string_view::npos) &&
+           !(On(ChoiceRule::kGluedMargin) && clear_ >= kFewestClearHeadings &&
+             f.indented != headings_indented_);
+  }
+
+  bool OnTheCount(int64_t number) const {
+    return number == last_number_ + 1 || last_number_ < 0 || (number == 1 && last_number_ > 1);
+  }
+
+  bool KeepNumbered(const HeadingFound& f) const {
+    const HeadingShape& s = f.shape;
+    if (s.closing && On(ChoiceRule::kClosingLine)) return false;
+    if (s.title_length > kLongestTitle && On(ChoiceRule::kLongTitle)) return false;
+    if (s.sentence && On(ChoiceRule::kProseTitle)) {
+      // 第一章 他终于回来了。: set off by a space or a colon, and next on the count.
+      const bool set_off = s.mark == U' ' || s.mark == U'\u3000' || s.mark == U'\t' ||
+                           s.mark == U'：' || s.mark == U':';
+      if (!On(ChoiceRule::kProseTitleOnTheCount) || !set_off || s.unit != main_unit_ ||
+          !OnTheCount(s.number)) {
+        return false;
+      }
+    }
+    if (!s.separated) {
+      if (On(ChoiceRule::kGluedOnTheCount) && !OnTheCount(s.number)) return false;
+      if (!GluedLikeHeading(f)) return false;
+      const bool glued_style = glued_style_ && On(ChoiceRule::kGluedStyle);
+      if (!glued_style && On(ChoiceRule::kGluedAmongClear) &&
+          (clear_ < kFewestClearHeadings || s.title_length <= 1)) {
+        return false;
+      }
+    }
+    const auto count = unit_count_.find(s.unit);
+    return s.unit == main_unit_ || IsVolumeUnit(s.unit) || !On(ChoiceRule::kMentionedUnit) ||
+           (count != unit_count_.end() && count->second >= 2);
+  }
+
+  void KeepByKind() {
+    for (HeadingFound& f : found_) {
+      const HeadingShape& s = f.shape;
+      bool keep = false;
+      switch (s.kind) {
+        case HeadingKind::kNumbered:
+          keep = KeepNumbered(f);
+          if (keep && s.unit == main_unit_) last_number_ = s.number;
+          if (keep && IsChapterUnit(s.unit)) ++numbered_;
+          break;
+        case HeadingKind::kVolume:
+        case HeadingKind::kSpecial:
+        case HeadingKind::kEnglish:
+          keep = Plain(s);
+          break;
+        case HeadingKind::kListed:
+        case HeadingKind::kTitled:
+          break;
+      }
+      if (keep) kept_.push_back(&f);
+    }
+  }
+
+  bool VolumeBetween(int64_t from_line, int64_t to_line) const {
+    const auto after = std::upper_bound(volume_lines_.begin(), volume_lines_.end(), from_line);
+    return after != volume_lines_.end() && *after < to_line;
+  }
+
+  // Numbered titles (001 标题) as one series through the book: the longest chain of rising
+  // numbers with text between, allowing a gap, a repeat and a new start after a volume.
+  void NumberedTitleSeries() {
+    if (On(ChoiceRule::kNumberedTitlesAlone) && numbered_ >= kShortestSeries) return;
+    for (const HeadingFound* f : kept_) {
+      if (IsLevelZero(*f)) volume_lines_.push_back(f->text_line);
+    }
+    std::sort(volume_lines_.begin(), volume_lines_.end());
+    std::vector<HeadingFound*> titles;
+    for (HeadingFound& f : found_) {
+      if (f.shape.kind == HeadingKind::kListed && f.shape.title_length <= kLongestTitle) {
+        titles.push_back(&f);
+      }
+    }
+    if (On(ChoiceRule::kSeriesSpacing)) {
+      // Lines of a list stand on lines in a row; a chapter's title has text after it.
+      std::vector<HeadingFound*> apart;
+      for (size_t i = 0; i < titles.size(); ++i) {
+        const bool next =
+            i + 1 < titles.size() && titles[i + 1]->text_line == titles[i]->text_line + 1;
+        const bool previous = i > 0 && titles[i - 1]->text_line + 1 == titles[i]->text_line;
+        if (!next && !previous) apart.push_back(titles[i]);
+      }
+      titles = std::move(apart);
+    }
+    std::map<char32_t, int> marks;
+    for (const HeadingFound* f : titles) ++marks[f->shape.mark];
+    if (On(ChoiceRule::kSeriesFormat) && !marks.empty()) {
+      const char32_t mark =
+          std::max_element(marks.begin(), marks.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+          })->first;
+      std::erase_if(titles, [&](const HeadingFound* f) { return f->shape.mark != mark; });
+    }
+    // score: members, each worth 16, less 1 for every step that is not the next number.
+    const size_t n = titles.size();
+    std::vector<int64_t> score(n, 16);
+    std::vector<size_t> from(n, SIZE_MAX);
+    size_t best = SIZE_MAX;
+    for (size_t i = 0; i < n; ++i) {
+      const HeadingFound& b = *titles[i];
+      for (size_t j = i > kSeriesLookBack ? i - kSeriesLookBack : 0; j < i; ++j) {
+        const HeadingFound& a = *titles[j];
+        if (On(ChoiceRule::kSeriesSpacing) && b.text_line - a.text_line < kSeriesSpacing) continue;
+        const int64_t step = b.shape.number - a.shape.number;
+        const bool next = step == 1;
+        const bool gap = step >= 0 && step <= kLargestSeriesGap && On(ChoiceRule::kSeriesGaps);
+        const bool restart = b.shape.number <= 1 && On(ChoiceRule::kSeriesRestarts) &&
+                             VolumeBetween(a.text_line, b.text_line);
+        if (!next && !gap && !restart) continue;
+        const int64_t linked = score[j] + 16 - (next || restart ? 0 : 1);
+        if (linked > score[i]) score[i] = linked, from[i] = j;
+      }
+      if (best == SIZE_MAX || score[i] > score[best]) best = i;
+    }
+    std::vector<HeadingFound*> series;
+    for (size_t i = best; i != SIZE_MAX; i = from[i]) series.push_back(titles[i]);
+    if (static_cast<int>(series.size()) >= kShortestSeries) {
+      kept_.insert(kept_.end(), series.begin(), series.end());
+      numbered_ += static_cast<int>(series.size());
+    }
+  }
+
+  // A collection's stories: short names alone on their lines, in a book without numbers.
+  void TitledStories() {
+    if (!On(ChoiceRule::kTitledStories) || numbered_ >= kShortestSeries) return;
+    std::vector<HeadingFound*> names;
+    for (HeadingFound& f : found_) {
+      if (f.shape.kind == HeadingKind::kTitled && f.alone) names.push_back(&f);
+    }
+    if (On(ChoiceRule::kStoriesNeedText)) {
+      std::vector<HeadingFound*> spaced;
+      for (size_t i = 0; i < names.size(); ++i) {
+        const bool after =
+            i + 1 < names.size() && names[i + 1]->text_line == names[i]->text_line + 1;
+        const bool before = i > 0 && names[i - 1]->text_line + 1 == names[i]->text_line;
+        if (!after && !before) spaced.push_back(names[i]);
+      }
+      names = std::move(spaced);
+    }
+    if (On(ChoiceRule::kStoriesAtTheirMargin)) {
+      const auto indented = std::count_if(names.begin(), names.end(),
+                                          [](const HeadingFound* f) { return f->indented; });
+      const bool margin_indented = indented * 2 > static_cast<ptrdiff_t>(names.size());
+      std::erase_if(names, [&](const HeadingFound* f) { return f->indented != margin_indented; });
+    }
+    if (static_cast<int>(names.size()) >= kFewestStories) {
+      kept_.insert(kept_.end(), names.begin(), names.end());
+    }
+  }
+
+  // Headings of one unit on lines in a row, a timetable or a table of contents, go; a
+  // volume's heading straight above its first chapter's is no list.
+  void DropLists() {
+    if (!On(ChoiceRule::kListRun)) return;
+    std::vector<bool> dropped(kept_.size(), false);
+    for (size_t start = 0; start < kept_.size();) {
+      size_t end = start + 1;
+      while (end < kept_.size() && kept_[end]->text_line == kept_[end - 1]->text_line + 1) ++end;
+      // A table of contents that no later heading repeats ends where the book's first
+      // heading starts the count again.
+      if (end - start > 1 && kept_[end - 1]->shape.number >= 0 &&
+          kept_[end - 1]->shape.number < kept_[end - 2]->shape.number) {
+        --end;
+      }
+      std::map<std::pair<HeadingKind, char32_t>, int> units;
+      int most = 0;
+      for (size_t i = start; i < end; ++i) {
+        most = std::max(most, ++units[{kept_[i]->shape.kind, kept_[i]->shape.unit}]);
+      }
+      if (most >= kListRunLength) std::fill(dropped.begin() + start, dropped.begin() + end, true);
+      start = end;
+    }
+    Erase(dropped);
+  }
+
+  // A table of contents at the front: headings on lines one after another, each of which
+  // comes again later in the book. Only the titles of such runs are looked up again.
+  void DropTableOfContents() {
+    const size_t n = kept_.size();
+    std::vector<bool> in_run(n, false);
+    std::unordered_map<std::string, size_t> last_seen;  // by the title without its spaces
+    for (size_t i = 0; i + 1 < n; ++i) {
+      if (kept_[i + 1]->text_line == kept_[i]->text_line + 1) {
+        in_run[i] = in_run[i + 1] = true;
+        last_seen.emplace(WithoutSpaces(kept_[i]->title), 0);
+        last_seen.emplace(WithoutSpaces(kept_[i + 1]->title), 0);
+      }
+    }
+    for (size_t i = 0; i < n && !last_seen.empty(); ++i) {
+      if (auto it = last_seen.find(WithoutSpaces(kept_[i]->title)); it != last_seen.end()) {
+        it->second = i;
+      }
+    }
+    std::vector<bool> dropped(n, false);
+    for (size_t i = 0; i < n; ++i) {
+      if (!in_run[i]) continue;
+      const std::string key = WithoutSpaces(kept_[i]->title);
+      const bool repeated = On(ChoiceRule::kRepeatedLine) && i > 0 &&
+                            kept_[i - 1]->text_line + 1 == kept_[i]->text_line &&
+                            WithoutSpaces(kept_[i - 1]->title) == key;
+      dropped[i] = (On(ChoiceRule::kTableOfContents) && last_seen[key] > i + 1) || repeated;
+    }
+    Erase(dropped);
+  }
+
+  void Erase(const std::vector<bool>& dropped) {
+    size_t out = 0;
+    for (size_t i = 0; i < kept_.size(); ++i) {
+      if (!dropped[i]) kept_[out++] = kept_[i];
+    }
+    kept_.resize(out);
+  }
+
+  // A table of contents may space a heading otherwise than the text does: 第一章 出发 and
+  // 第一章　出发 are the same heading.
+  static std::string WithoutSpaces(std::string_view title) {
+    std::string key;
+    key.reserve(title.size());
+    for (size_t i = 0; i < title.size(); ++i) {
+      if (title[i] == ' ' || title[i] == '\t') continue;
+      if (title.compare(i, 3, "\u3000") == 0) {
+        i += 2;
+        continue;
+      }
+      key.push_back(title[i]);
+    }
+    return key;
+  }
+
+  bool IsLevelZero(const HeadingFound& f) const {
+    const HeadingShape& s = f.shape;
+    return (s.kind == HeadingKind::kNumbered && IsVolumeUnit(s.unit) &&
+            (has_chapter_units_ || !On(ChoiceRule::kVolumeLevel))) ||
+           s.kind == HeadingKind::kVolume || (s.kind == HeadingKind::kEnglish && s.unit == U'P');
+  }
+
+  std::vector<Chapter> Chapters() {
+    std::vector<Chapter> chapters;
+    chapters.reserve(kept_.size());
+    for (HeadingFound* f : kept_) {
+      chapters.push_back({f->offset, std::move(f->title), IsLevelZero(*f) ? 0 : 1});
+    }
+    return chapters;
+  }
+
+  std::vector<HeadingFound>& found_;
+  const ChoiceRules rules_;
+  std::map<char32_t, int> unit_count_;  // numbered headings with plain titles, by unit
+  char32_t main_unit_ = 0;
+  bool has_chapter_units_ = false;
+  int clear_ = 0;  // headings set off in the main unit
+  bool headings_indented_ = false;
+  bool glued_style_ = false;
+  int64_t last_number_ = -1;  // of the last heading kept in the main unit
+  int numbered_ = 0;          // chapters kept that bear a number
+  std::vector<int64_t> volume_lines_;
+  std::vector<HeadingFound*> kept_;
+};
+
+}  // namespace
+
+std::vector<Chapter> SelectChapters(std::vector<HeadingFound> found, ChoiceRules rules) {
+  return Choice(found, rules).Run();
+}
+
+std::vector<Chapter> ClearChapters(const std::vector<HeadingFound>& found) {
+  std::vector<Chapter> chapters;
+  for (const HeadingFound& f : found) {
+    const HeadingShape& s = f.shape;
+    if (s.kind != HeadingKind::kListed && s.kind != HeadingKind::kTitled && s.separated &&
+        !s.sentence && !s.closing && s.title_length <= kLongestTitle) {
+      chapters.push_back({f.offset, f.title, IsVolumeUnit(s.unit) ? 0 : 1});
+    }
+  }
+  return chapters;
+}
+
+}  // namespace sablorin

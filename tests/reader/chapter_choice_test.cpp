@@ -1,0 +1,141 @@
+#include "reader/chapter_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reader/chapter_scan.h"
+#include "reader/os_file.h"
+#include "support/temp_dir.h"
+
+namespace sablorin {
+namespace {
+
+// Paragraphs of running text, indented as most books indent them.
+std::string Text(int paragraphs = 3) {
+  std::string text;
+  for (int i = 0; i < paragraphs; ++i)
+    text += "　　他们走了很久，终于看见了远处的灯火，心里才安定下来。\n";
+  return text;
+}
+
+// A paragraph between blank lines, as collections set their stories.
+std::string Story() { return "\n　　某生夜读，闻窗外有声，出视之，一狐也。\n\n"; }
+
+// The chapters of the book, volumes marked with "# ".
+std::vector<std::string> Choose(const std::string& book, ChoiceRules rules) {
+  testing::TempDir dir;
+  const os::OpenResult opened = os::OpenForReading(dir.Write("book.txt", book));
+  std::vector<HeadingFound> found;
+  EXPECT_TRUE(ScanHeadings(
+      opened.handle, TextEncoding::kUtf8, [](int64_t, const auto&) { return true; }, found));
+  os::Close(opened.handle);
+  std::vector<std::string> listing;
+  for (const Chapter& c : SelectChapters(std::move(found), rules)) {
+    listing.push_back((c.level == 0 ? "# " : "") + c.title);
+  }
+  return listing;
+}
+
+struct Row {
+  ChoiceRule rule;
+  std::string book;  // the smallest book that needs the rule
+  std::vector<std::string> chapters;
+};
+
+// Each rule's row gives the right chapters with every rule on, and wrong ones without it.
+TEST(ChapterChoice, EveryRuleHasABookThatGoesWrongWithoutIt) {
+  using R = ChoiceRule;
+  const std::string stories =
+      "卷一\n\n考城隍\n" + Story() + "耳中人\n" + Story() + "尸变\n" + Story() + "喷水\n" + Story();
+  const std::vector<std::string> story_names = {"# 卷一", "考城隍", "耳中人", "尸变", "喷水"};
+  const Row rows[] = {
+      {R::kClosingLine,
+       "第一卷 开端\n第一章 甲\n" + Text() + "第一卷 完\n第二卷 远行\n第二章 乙\n" + Text(),
+       {"# 第一卷 开端", "第一章 甲", "# 第二卷 远行", "第二章 乙"}},
+      {R::kLongTitle,
+       "第一章 甲\n" + Text() +
+           "第三章 "
+           "讲的是他离家出走之后在外面闯荡了许多许多年最后终于在一个下雨的晚上回到家乡见到年迈母亲"
+           "的事\n" +
+           Text() + "第二章 乙\n" + Text(),
+       {"第一章 甲", "第二章 乙"}},
+      {R::kProseTitle,
+       "第一章 甲\n" + Text() + "第二章，他早已背得滚瓜烂熟。\n第七章 讲完了。\n" + Text() +
+           "第二章 乙\n" + Text(),
+       {"第一章 甲", "第二章 乙"}},
+      {R::kProseTitleOnTheCount,
+       "第一章 他终于回来了。\n" + Text() + "第二章 ……\n" + Text() + "第三章 乙\n" + Text(),
+       {"第一章 他终于回来了。", "第二章 ……", "第三章 乙"}},
+      {R::kMentionedUnit,
+       "第一章 甲\n" + Text() + "第三幕\n" + Text() + "第二章 乙\n" + Text(),
+       {"第一章 甲", "第二章 乙"}},
+      {R::kSeparatedWord,
+       "第一章 甲\n" + Text() + "后记得那天雨很大\n" + Text() + "第二章 乙\n" + Text(),
+       {"第一章 甲", "第二章 乙"}},
+      {R::kGluedOnTheCount,
+       "第一章重生\n" + Text() + "第十章末尾\n" + Text() + "第二章归来\n" + Text() +
+           "第三章远行\n" + Text(),
+       {"第一章重生", "第二章归来", "第三章远行"}},
+      {R::kGluedParticle,
+       "第一章重生\n" + Text() + "第二章的结尾\n" + Text() + "第二章归来\n" + Text() +
+           "第三章远行\n" + Text(),
+       {"第一章重生", "第二章归来", "第三章远行"}},
+      {R::kGluedMargin,
+       "第一章 甲\n" + Text() + "第二章 乙\n" + Text() + "第三章 丙\n" + Text() +
+           "　　第四章看完\n" + Text() + "第四章 丁\n" + Text(),
+       {"第一章 甲", "第二章 乙", "第三章 丙", "第四章 丁"}},
+      {R::kGluedAmongClear, "第一章 甲\n" + Text() + "第二章节选\n" + Text(), {"第一章 甲"}},
+      {R::kGluedStyle,
+       "第一章重生\n" + Text() + "第二章归来\n" + Text() + "第三章远行\n" + Text(),
+       {"第一章重生", "第二章归来", "第三章远行"}},
+      {R::kNumberedTitlesAlone,
+       "第一章 甲\n" + Text() + "1 出门\n" + Text() + "第二章 乙\n" + Text() + "2 进城\n" + Text() +
+           "第三章 丙\n" + Text() + "3 回家\n" + Text(),
+       {"第一章 甲", "第二章 乙", "第三章 丙"}},
+      {R::kSeriesSpacing, "1 甲\n　　说明。\n2 乙\n　　说明。\n3 丙\n　　说明。\n" + Text(), {}},
+      {R::kSeriesFormat,
+       "001 出门\n" + Text() + "002 进城\n" + Text() + "2、再放茶叶\n" + Text() + "003 回家\n" +
+           Text(),
+       {"001 出门", "002 进城", "003 回家"}},
+      {R::kSeriesGaps,
+       "001 出门\n" + Text() + "002 ……\n" + Text() + "004 回家\n" + Text() + "004 回家\n" + Text() +
+           "005 再会\n" + Text(),
+       {"001 出门", "002 ……", "004 回家", "004 回家", "005 再会"}},
+      {R::kSeriesRestarts,
+       "卷一\n001 出门\n" + Text() + "002 进城\n" + Text() + "卷二\n001 回家\n" + Text() +
+           "002 再会\n" + Text(),
+       {"# 卷一", "001 出门", "002 进城", "# 卷二", "001 回家", "002 再会"}},
+      {R::kTitledStories, stories, story_names},
+      {R::kStoriesNeedText, stories + "\n春眠不觉晓\n\n处处闻啼鸟\n" + Story(), story_names},
+      {R::kStoriesAtTheirMargin, stories + "\n　　呜呼哀哉\n" + Story(), story_names},
+      {R::kListRun,
+       "第一章 甲\n" + Text() + "第一节：语文\n第二节：数学\n第三节：英语\n" + Text() +
+           "第二章 乙\n" + Text(),
+       {"第一章 甲", "第二章 乙"}},
+      {R::kTableOfContents,
+       "目录\n第一章 出发\n第二章 归来\n\n第一章 出发\n" + Text() + "第二章 归来\n" + Text(),
+       {"第一章 出发", "第二章 归来"}},
+      {R::kRepeatedLine,
+       "第一章 出发\n" + Text() + "第二章 归来\n第二章 归来\n" + Text(),
+       {"第一章 出发", "第二章 归来"}},
+      {R::kVolumeLevel,
+       "第一卷 开端\n" + Text() + "第二卷 远行\n" + Text() + "第三卷 归来\n" + Text(),
+       {"第一卷 开端", "第二卷 远行", "第三卷 归来"}},
+  };
+  bool covered[static_cast<size_t>(R::kCount)] = {};
+  for (const Row& row : rows) {
+    const auto rule = static_cast<size_t>(row.rule);
+    covered[rule] = true;
+    EXPECT_EQ(Choose(row.book, AllChoiceRules()), row.chapters) << "rule " << rule;
+    EXPECT_NE(Choose(row.book, AllChoiceRules().reset(rule)), row.chapters)
+        << "rule " << rule << " changes nothing here";
+  }
+  for (size_t rule = 0; rule < static_cast<size_t>(R::kCount); ++rule) {
+    EXPECT_TRUE(covered[rule]) << "rule " << rule << " has no book";
+  }
+}
+
+}  // namespace
+}  // namespace sablorin
