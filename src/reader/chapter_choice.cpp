@@ -235,7 +235,10 @@ class Choice {
     if (!On(ChoiceRule::kTitledStories) || numbered_ >= kShortestSeries) return;
     std::vector<HeadingFound*> names;
     for (HeadingFound& f : found_) {
-      if (f.shape.kind == HeadingKind::kTitled && f.alone) names.push_back(&f);
+      if (f.shape.kind == HeadingKind::kTitled && f.alone &&
+          !(f.text_line == 0 && On(ChoiceRule::kBookNameLine))) {
+        names.push_back(&f);
+      }
     }
     if (On(ChoiceRule::kStoriesNeedText)) {
       std::vector<HeadingFound*> spaced;

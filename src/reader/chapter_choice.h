@@ -49,6 +49,7 @@ enum class ChoiceRule {
   kTitledStories,        // a collection's stories are short names standing alone
   kStoriesNeedText,      // names on lines in a row are a poem or a list
   kStoriesAtTheirMargin,  // a story's name stands where the book's other names stand
+  kBookNameLine,          // the first line of a collection names the book, not a story
   kListRun,               // three headings of one unit in a row are a list
   kTableOfContents,       // a run of headings that come again later is a table of contents
   kRepeatedLine,          // the same heading twice in a row is one heading

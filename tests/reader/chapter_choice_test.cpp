@@ -110,6 +110,7 @@ TEST(ChapterChoice, EveryRuleHasABookThatGoesWrongWithoutIt) {
       {R::kTitledStories, stories, story_names},
       {R::kStoriesNeedText, stories + "\n春眠不觉晓\n\n处处闻啼鸟\n" + Story(), story_names},
       {R::kStoriesAtTheirMargin, stories + "\n　　呜呼哀哉\n" + Story(), story_names},
+      {R::kBookNameLine, "聊斋\n\n" + stories, story_names},
       {R::kListRun,
        "第一章 甲\n" + Text() + "第一节：语文\n第二节：数学\n第三节：英语\n" + Text() +
            "第二章 乙\n" + Text(),

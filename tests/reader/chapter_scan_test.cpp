@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,71 @@ TEST(ScanHeadings, GivesExactOffsetsInEveryEncodingAndAcrossReadBlocks) {
     EXPECT_EQ(chapters[1].offset % unit, 0);
     EXPECT_EQ(chapters[2].offset,
               static_cast<int64_t>(bytes.rfind(FromUtf8("第三章", encoding).value())));
+  }
+}
+
+// Traditional characters, so that every encoding the scan reads, Big5 too, can hold them.
+std::string Paragraphs(int count = 3) {
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text += "　　他們走了很久，終於看見了遠處的燈火，心裡才安定下來。\n";
+  return text;
+}
+
+std::string Story() { return "\n　　某生夜讀，聞窗外有聲，出視之，一狐也。\n\n"; }
+
+// The kinds of heading that real downloads have, each in the smallest book that shows it,
+// read in every encoding and with every kind of line end.
+TEST(FindChapters, FindsEveryKindOfHeadingInEveryEncodingAndLineEnd) {
+  const std::string t = Paragraphs();
+  struct Kind {
+    const char* name;
+    std::string book;
+    std::vector<std::string> chapters;
+  };
+  const Kind kinds[] = {
+      {"a series past its odd members and across volumes",
+       "卷一\n001 出門\n" + t + "002 ……\n" + t + "004 回家\n" + t + "004 回家\n" + t +
+           "卷二\n001 再會\n" + t + "002 遠行\n" + t,
+       {"卷一", "001 出門", "002 ……", "004 回家", "004 回家", "卷二", "001 再會", "002 遠行"}},
+      {"debris before the heading",
+       "《書名》目錄 第一回　開端\n" + t + "☆、第2回 星河\n" + t + "==== 第3回 雨夜 ====\n" + t +
+           "【某某書院】第4回 歸來\n" + t,
+       {"《書名》目錄 第一回　開端", "☆、第2回 星河",
+        "==== 第3回 雨夜 ====", "【某某書院】第4回 歸來"}},
+      {"titles that read like prose",
+       "第一章 他終於回來了。\n" + t + "第二章 ……\n" + t + "第三章 走吧！\n" + t +
+           "第三章，他早已背得滾瓜爛熟。\n" + t,
+       {"第一章 他終於回來了。", "第二章 ……", "第三章 走吧！"}},
+      {"other ways of writing the number",
+       "Prologue\n" + t + "chapter.820 標題\n" + t + "chapter.821 標題\n" + t +
+           "第一萬一千一百一十章 長\n" + t + "第一萬一千一百一十一章 更長\n" + t + "Epilogue\n" + t,
+       {"Prologue", "chapter.820 標題", "chapter.821 標題", "第一萬一千一百一十章 長",
+        "第一萬一千一百一十一章 更長", "Epilogue"}},
+      {"a collection without numbers",
+       "聊齋\n\n卷一\n\n考城隍\n" + Story() + "耳中人\n" + Story() + "屍變\n" + Story() + "噴水\n" +
+           Story() + "卷二\n\n畫皮\n" + Story(),
+       {"卷一", "考城隍", "耳中人", "屍變", "噴水", "卷二", "畫皮"}},
+      {"a list inside the text",
+       "第一章 甲\n" + t + "第一節：語文\n第二節：數學\n第三節：英語\n" + t + "第二章 乙\n" + t,
+       {"第一章 甲", "第二章 乙"}},
+  };
+  for (const Kind& kind : kinds) {
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+      std::string utf8 = kind.book;
+      for (size_t at = 0; (at = utf8.find('\n', at)) != std::string::npos; at += strlen(end)) {
+        utf8.replace(at, 1, end);
+      }
+      for (TextEncoding encoding : kAllEncodings) {
+        const std::optional<std::string> bytes = FromUtf8(utf8, encoding);
+        ASSERT_TRUE(bytes) << kind.name << " cannot be written in " << EncodingName(encoding);
+        EXPECT_EQ(Titles(ChaptersOf(*bytes, encoding)), kind.chapters)
+            << kind.name << " in " << EncodingName(encoding) << " with line ends "
+            << (end[0] == '\n' ? "LF"
+                : end[1]       ? "CR LF"
+                               : "CR");
+      }
+    }
   }
 }
 
