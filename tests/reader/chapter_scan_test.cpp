@@ -175,6 +175,13 @@ TEST(LineStartAfter, EndsAtTheFilesEndWhateverItsSizeAndParity) {
     EXPECT_EQ(LineStartAfter(opened.handle, encoding, 0), second) << EncodingName(encoding);
     EXPECT_EQ(LineStartAfter(opened.handle, encoding, second), -1) << EncodingName(encoding);
     os::Close(opened.handle);
+    // A book that ends its lines with a lone CR has line starts too.
+    const std::string returns = FromUtf8("甲\r乙\r丙", encoding).value();
+    const os::OpenResult cr = os::OpenForReading(dir.Write("cr.txt", returns));
+    EXPECT_EQ(LineStartAfter(cr.handle, encoding, 0),
+              static_cast<int64_t>(returns.find(FromUtf8("乙", encoding).value())))
+        << EncodingName(encoding);
+    os::Close(cr.handle);
   }
 }
 
