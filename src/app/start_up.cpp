@@ -18,6 +18,7 @@
 #include "handlers/window_events.h"
 #include "reader/os_file.h"
 #include "reader/os_store.h"
+#include "reader/paths.h"
 #include "reader/settings.h"
 #include "shell/main_window.h"
 #include "toolkit/toolkit.h"
@@ -98,15 +99,23 @@ int RunProgram(int argc, char** argv) {
   qInstallMessageHandler(nullptr);
   InitialiseToolkit();
   os::IgnoreFileSizeSignal();  // a full disk must fail a settings write, not end the reader
+  // A book named from a terminal lies where the program was started, not in its own folder.
+  const std::string book = AbsolutePath(line.book, os::CurrentDirectory());
   os::ChangeDirectory(ProgramDirectory());
-  return StartRoutine(line.book);
+  return StartRoutine(book);
 }
 
 std::span<const EventBinding> ProgramEventBindings() { return kEventBindings; }
 
 int StartRoutine(const std::string& book) {
   CreateMainWindow(kEventBindings);
-  if (!book.empty() && TheMainWindow()) OpenChosenBook(book);
+  if (TheMainWindow()) {
+    if (book.empty()) {
+      OpenLastBook();
+    } else {
+      OpenChosenBook(book);
+    }
+  }
   RunMessageLoop();
   StopChapterIndex();  // a scan under way ends with the window
   WaitForChapterScans(std::chrono::seconds(2));

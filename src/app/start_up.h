@@ -15,8 +15,8 @@ int RunProgram(int argc, char** argv);
 /** Which handler serves which event of the main window and its controls. */
 std::span<const EventBinding> ProgramEventBindings();
 
-/** Creates the main window, opens `book` if one is given, runs the message loop until the
- * window closes, gives 0. */
+/** Creates the main window, opens `book` (else the book read last), runs the message loop
+ * until the window closes, gives 0. */
 int StartRoutine(const std::string& book = "");
 
 }  // namespace sablorin

@@ -9,9 +9,11 @@
 #include "handlers/chapter_navigation.h"
 #include "handlers/open_failure_text.h"
 #include "reader/book_file.h"
+#include "reader/paths.h"
 #include "reader/places.h"
 #include "reader/settings.h"
 #include "reader/text.h"
+#include "reader/utf8.h"
 #include "toolkit/toolkit.h"
 
 namespace sablorin {
@@ -90,26 +92,28 @@ void SwapPlaces(const std::string& last, const Place& opened) {
   });
 }
 
-// Shows the page at the place, or from the start of the book when it cannot be sought.
-// The places and the settings are stored once the page is on the screen, in this order,
-// so that the last book's place is kept before the settings name another book.
-void ShowPlace(const std::string& last, Place place) {
-  SeekToStart(BookHandle);
-  if (!SeekTo(BookHandle, 1, StoredOffset(place.page_start))) {
-    place.page_start.assign(1, '0');  // the page comes from the start of the book
+// The last page: the 600 lines before the end of the book.
+int64_t LastPageStart(int64_t size) {
+  return std::max<int64_t>(0, StartOfLinesBefore(BookHandle, size, kPageLineCount));
+}
+
+// The place the book opens at, within the book: a page start that cannot be sought opens
+// the start of the book, one at or past the end (a book that became shorter) its last page,
+// and a back mark past the end gives way to the page start.
+Place WithinBook(Place place, int64_t size) {
+  const int64_t start = StoredOffset(place.page_start);
+  if (start < 0 || size == 0) {
+    place.page_start.assign(1, '0');
+    place.back_mark = place.page_start;
+  } else if (size > 0 && start >= size) {
+    place.page_start = NumberToText(LastPageStart(size));
+    place.back_mark = place.page_start;
+    ShowNotice("这本书比上次读到的地方短，现在是它的最后一页");
+  } else if (size > 0 && CompareText(place.back_mark, kFirstPageMark) != 0 &&
+             StoredOffset(place.back_mark) >= size) {
     place.back_mark = place.page_start;
   }
-  PageStart = place.page_start;
-  BackMark = place.back_mark;
-  ClearEditText(编辑框1);
-  LoadPage();
-  KeepWrite([last, place] {
-    SwapPlaces(last, place);
-    WriteSettings({{"suming", "1", place.path},
-                   {"fanye", "1", place.back_mark},
-                   {"num", "1", place.page_start}});
-  });
-  RunWhenIdle(FlushKeptWrites);
+  return place;
 }
 
 // The first line start at or after `offset` as the book is read now: a line start follows a
@@ -229,22 +233,39 @@ void OpenChosenBook(const std::string& path) {
   const std::optional<Place> known = LookUpPlace(path, chosen.first_bytes);
   ReadBookIn(known ? EncodingNamed(known->encoding) : std::nullopt);
   SetDialogFileName(通用对话框2, path);
-  SetControlDisabled(按钮3, false);
   SetStatusText(状态条1, 0, path);
-  if (CompareText(last, path) == 0) {
-    // The book read last: its place is in the settings.
-    SeekToStart(BookHandle);
-    PageStart = Setting("num");
-    // The page comes from the start of the book when the offset is refused: say so.
-    if (!SeekTo(BookHandle, 1, StoredOffset(PageStart))) PageStart.assign(1, '0');
-    BackMark = PageStart;
-    StorePlace();
-    ClearEditText(编辑框1);
-    LoadPage();
+  const bool resumed = CompareText(last, path) == 0;
+  const int64_t size = BookSize(BookHandle);
+  // The book read last has its place in the settings, and goes back to it first.
+  const Place place = WithinBook(
+      resumed ? Place{path, {}, 0, Setting("num"), Setting("num"), 0, ""}
+              : Place{path, IdentityOf(chosen.first_bytes), chosen.size,
+                      known ? known->page_start : "0", known ? known->back_mark : kFirstPageMark,
+                      std::time(nullptr), known ? known->encoding : ""},
+      size);
+  PageStart = place.page_start;
+  BackMark = place.back_mark;
+  SeekTo(BookHandle, 1, StoredOffset(PageStart));
+  ClearEditText(编辑框1);
+  if (size == 0) {
+    ShowNotice("这本书是空的");
+    PageLineStarts.clear();
+    LastPosition = 0;
   } else {
-    ShowPlace(last, {path, IdentityOf(chosen.first_bytes), chosen.size,
-                     known ? known->page_start : "0", known ? known->back_mark : kFirstPageMark,
-                     std::time(nullptr), known ? known->encoding : ""});
+    LoadPage();
+  }
+  SetControlDisabled(按钮3, size == 0);
+  if (resumed) {
+    StorePlace();
+  } else {
+    // The last book's place joins the places before the settings name another book.
+    KeepWrite([last, place] {
+      SwapPlaces(last, place);
+      WriteSettings({{"suming", "1", place.path},
+                     {"fanye", "1", place.back_mark},
+                     {"num", "1", place.page_start}});
+    });
+    RunWhenIdle(FlushKeptWrites);
   }
   // The back button goes somewhere from any page but the first, and to a mark further in.
   const bool mark_further =
@@ -256,6 +277,8 @@ void OpenChosenBook(const std::string& path) {
 }
 
 void NextPageClicked() {
+  const int64_t size = BookSize(BookHandle);
+  if (BookHandle != 0 && size >= 0 && LastPosition >= size) return ShowNotice("已到书末");
   // The page on display becomes the one the back button returns to.
   BackMark = PageStart;
   PageStart = NumberToText(LastPosition);
@@ -294,6 +317,8 @@ void ScrolledPastTop() {
 
 void JumpTo(int64_t offset) {
   if (BookHandle == 0) return;
+  const int64_t size = BookSize(BookHandle);
+  if (size >= 0 && offset >= size) offset = LastPageStart(size);  // never past the end
   BackMark = PageStart;
   PageStart = NumberToText(offset);
   StorePlace();
@@ -326,6 +351,23 @@ void UseEncoding(TextEncoding encoding) {
   LoadPage();
   SetStatusText(状态条1, 2, NumberToText(LastPosition));
   RunWhenIdle(IndexChapters);
+}
+
+void OpenLastBook() {
+  const std::string last = Setting("suming");
+  if (last.empty()) return;
+  // Said in passing: a book deleted since must not greet every start with a warning.
+  OpenFailure failure;
+  const int32_t book = OpenBook(last, &failure);
+  if (book == 0) {
+    // Notices are UTF-8; a file name in the system's code page is GBK.
+    const std::string name = NameOf(last);
+    const std::string shown = ValidUtf8(name) == name ? name : ToUtf8(name, TextEncoding::kGb18030);
+    const std::string reason = ToUtf8(OpenFailureReason(failure), TextEncoding::kGb18030);
+    return ShowNotice("上次读的书打不开：" + shown + "（" + reason + "）");
+  }
+  CloseBook(book);
+  OpenChosenBook(last);
 }
 
 void BookDropped() { OpenChosenBook(GetDroppedFileName()); }

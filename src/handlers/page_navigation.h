@@ -29,6 +29,8 @@ inline std::string BackMark;
 void ChooseBookClicked();
 /** Opens the book as if chosen in the dialog: from the command line, a drop, the shelf. */
 void OpenChosenBook(const std::string& path);
+/** Opens the book read last at its place, as choosing it would; a notice when it cannot. */
+void OpenLastBook();
 /** Handler of a file dropped on the window. */
 void BookDropped();
 /** Handler of the bookshelf's shortcut: lists the books read, opens or forgets one. */

@@ -73,4 +73,7 @@ bool MakeFolders(const std::string& folder);
 /** Makes `directory` the current directory. */
 bool ChangeDirectory(const std::string& directory);
 
+/** The current directory; "" when the system cannot tell. */
+std::string CurrentDirectory();
+
 }  // namespace sablorin::os

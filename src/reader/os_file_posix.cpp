@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "reader/os_file.h"
@@ -183,6 +184,16 @@ bool MakeFolders(const std::string& folder) {
 
 bool ChangeDirectory(const std::string& directory) {
   return ::chdir(directory.empty() ? "/" : directory.c_str()) == 0;
+}
+
+std::string CurrentDirectory() {
+  std::string directory(256, '\0');
+  while (::getcwd(directory.data(), directory.size()) == nullptr) {
+    if (errno != ERANGE) return "";
+    directory.resize(directory.size() * 2);
+  }
+  directory.resize(std::strlen(directory.c_str()));
+  return directory;
 }
 
 }  // namespace sablorin::os

@@ -84,9 +84,85 @@ TEST_F(PageNavigationTest, PageUpAtTheTopShowsThePageBeforeFromItsEnd) {
   EXPECT_EQ(Fake().view, NumberedPage(301, 4000));
 }
 
+TEST_F(PageNavigationTest, AtTheEndOfTheBookNextSaysSoAndChangesNothing) {
+  Choose(book_);
+  NextPageClicked();
+  NextPageClicked();  // the last page: lines 1201 to 1500
+  const std::string settings = ReadBytes(dir_.File("setup.ini"));
+  Fake().operations.clear();
+  NextPageClicked();
+  EXPECT_EQ(Fake().notices, std::vector<std::string>{"已到书末"});
+  EXPECT_EQ(Fake().view, NumberedPage(1201, 1500));
+  EXPECT_EQ(Fake().operations, std::vector<std::string>{"ShowNotice 已到书末"});
+  EXPECT_EQ(ReadBytes(dir_.File("setup.ini")), settings);
+  PreviousPageClicked();
+  EXPECT_EQ(Fake().view, NumberedPage(601, 1500)) << "the mark is the page before, not the end";
+  JumpTo(50000);  // a jump past the end lands on the last page
+  EXPECT_EQ(Fake().view, NumberedPage(901, 1500));
+  EXPECT_EQ(Setting("num"), "6300");
+}
+
+TEST_F(PageNavigationTest, ABookShorterThanItsPlaceOpensAtItsLastPageWithANotice) {
+  // The last book, its place in the settings; another, its place in the places.
+  for (const bool last : {true, false}) {
+    NewRun();
+    const std::string book = dir_.Write("shrinks.txt", NumberedBook(3000));
+    Choose(book);
+    for (int i = 0; i < 4; ++i) NextPageClicked();  // the page from line 2401
+    if (!last) Choose(other_);
+    dir_.Write("shrinks.txt", NumberedBook(1000));
+    NewRun();
+    Fake().notices.clear();
+    Choose(book);
+    EXPECT_EQ(Fake().view, NumberedPage(401, 1000)) << last;
+    EXPECT_EQ(Fake().notices.size(), 1u) << last;
+    EXPECT_EQ(Setting("num"), "2800") << last;
+    EXPECT_EQ(Setting("fanye"), "2800") << "the mark never points past the end";
+    NextPageClicked();
+    EXPECT_EQ(Fake().notices.back(), "已到书末");
+  }
+}
+
+TEST_F(PageNavigationTest, AnEmptyBookSaysSoAndCannotBePaged) {
+  Choose(book_);
+  NextPageClicked();
+  Choose(dir_.Write("empty.txt", ""));
+  EXPECT_EQ(Fake().notices, std::vector<std::string>{"这本书是空的"});
+  EXPECT_EQ(Fake().view, "");
+  EXPECT_TRUE(Fake().disabled[按钮3]);
+  EXPECT_TRUE(Fake().disabled[按钮2]);
+  Choose(other_);
+  EXPECT_FALSE(Fake().disabled[按钮3]);
+}
+
+TEST_F(PageNavigationTest, AStartWithoutABookOpensTheLastOneAtItsPlace) {
+  OpenLastBook();  // none yet: nothing happens
+  EXPECT_EQ(BookHandle, 0);
+  EXPECT_TRUE(Fake().notices.empty());
+  Choose(book_);
+  NextPageClicked();
+  NewRun();
+  OpenLastBook();
+  EXPECT_EQ(Fake().view, NumberedPage(601, 1500));
+  EXPECT_EQ(Fake().panels[0], book_);
+  EXPECT_FALSE(Fake().disabled[按钮2]);
+  EXPECT_FALSE(Fake().disabled[按钮3]);
+  PreviousPageClicked();
+  EXPECT_EQ(Fake().view, NumberedPage(1, 1500));
+
+  std::filesystem::remove(book_);
+  NewRun();
+  OpenLastBook();
+  EXPECT_EQ(BookHandle, 0);
+  EXPECT_TRUE(Fake().warnings.empty()) << "said in passing, not in a box";
+  ASSERT_EQ(Fake().notices.size(), 1u);
+  EXPECT_NE(Fake().notices[0].find("a.txt"), std::string::npos);
+  EXPECT_EQ(Setting("suming"), book_) << "nothing forgotten";
+}
+
 struct ResumeCase {
   const char* num;        // as the settings file holds it
-  int first_line;         // where the resumed page starts: 0 past the end, -1 mid-line
+  int first_line;         // where the resumed page starts: -1 mid-line
   int64_t last_position;  // where it ends
   const char* stored;     // "num" and "fanye" afterwards: the page on display
 };
@@ -101,8 +177,8 @@ TEST_F(PageNavigationTest, ResumesFromEveryFormOfTheStoredPageStart) {
       // Refused seeks show the book from its start, and the settings say so.
       {"-1", 1, 4200, "0"},
       {"9223372036854775808", 1, 4200, "0"},
-      // Past 2^31 is an offset like any other (here past the end: empty lines).
-      {"2147483648", 0, 2147483648, "2147483648"},
+      // Past 2^31 is an offset like any other; past the end of the book, its last page.
+      {"2147483648", 901, 10500, "6300"},
   };
   for (const ResumeCase& c : cases) {
     NewRun();
@@ -110,8 +186,6 @@ TEST_F(PageNavigationTest, ResumesFromEveryFormOfTheStoredPageStart) {
     Choose(book_);
     if (c.first_line > 0) {
       EXPECT_EQ(Fake().view, NumberedPage(c.first_line, 1500)) << '"' << c.num << '"';
-    } else if (c.first_line == 0) {
-      EXPECT_EQ(Fake().view, NumberedPage(1501, 1500)) << '"' << c.num << '"';
     } else {
       EXPECT_EQ(Fake().view.substr(0, 11), "02\r\nL0003\r\n") << '"' << c.num << '"';
     }

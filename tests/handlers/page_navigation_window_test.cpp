@@ -91,20 +91,21 @@ TEST_F(PageNavigationTest, ReadsForwardAndBackKeepingItsPlaceInTheSettings) {
   EXPECT_EQ(Panel(2), QString("10500"));
   EXPECT_EQ(SettingsBytes(), Ini(book_a_, "4200", "8400"));
 
-  Click(按钮3);  // past the end: empty lines, the offset stays at the size
-  EXPECT_EQ(ViewText(), QString(kPageLineCount, '\n'));
+  Click(按钮3);  // at the end: a notice, and nothing changes
+  EXPECT_EQ(TheMainWindow()->last_notice(), "已到书末");
+  EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
   EXPECT_EQ(Panel(2), QString("10500"));
-  EXPECT_EQ(SettingsBytes(), Ini(book_a_, "8400", "10500"));
+  EXPECT_EQ(SettingsBytes(), Ini(book_a_, "4200", "8400"));
 
   Click(按钮2);
-  EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
-  EXPECT_EQ(Panel(2), QString("10500"));  // the back button leaves the panel alone
-  EXPECT_EQ(SettingsBytes(), Ini(book_a_, "8400", "8400"));
-  Click(按钮2);  // again: the page before that
   EXPECT_EQ(ViewText(), NumberedPage(601, 1500));
+  EXPECT_EQ(Panel(2), QString("10500"));  // the back button leaves the panel alone
   EXPECT_EQ(SettingsBytes(), Ini(book_a_, "4200", "4200"));
+  Click(按钮2);  // again: the page before that
+  EXPECT_EQ(ViewText(), NumberedPage(1, 1500));
+  EXPECT_EQ(SettingsBytes(), Ini(book_a_, "0", "0"));
   Click(按钮3);  // and on from there
-  EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
+  EXPECT_EQ(ViewText(), NumberedPage(601, 1500));
 }
 
 TEST_F(PageNavigationTest, ALaterRunResumesTheBookAndStartsAnotherFromItsStart) {
@@ -117,9 +118,9 @@ TEST_F(PageNavigationTest, ALaterRunResumesTheBookAndStartsAnotherFromItsStart) 
   EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
   EXPECT_EQ(Panel(2), QString("10500"));
   EXPECT_EQ(SettingsBytes(), Ini(book_a_, "8400", "8400"));
-  Click(按钮3);
+  Click(按钮3);  // the last page already
   Click(按钮2);
-  EXPECT_EQ(ViewText(), NumberedPage(1201, 1500));
+  EXPECT_EQ(ViewText(), NumberedPage(601, 1500));
 
   Restart();
   Choose(book_b_);

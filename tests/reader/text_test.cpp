@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "reader/paths.h"
+
 namespace sablorin {
 namespace {
 
@@ -97,6 +99,22 @@ TEST(CompareText, ComparesUnsignedBytes) {
 TEST(ConcatText, JoinsInOrder) {
   EXPECT_EQ(ConcatText(std::string("line"), "\r\n"), "line\r\n");
   EXPECT_EQ(ConcatText("", std::string(), "x"), "x");
+}
+
+TEST(AbsolutePath, ARelativePathIsTakenFromItsFolderAsATerminalMeansIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"book.txt", "/home/r/books/book.txt"},
+      {"./sub//book.txt", "/home/r/books/sub/book.txt"},
+      {"../other/book.txt", "/home/r/other/book.txt"},
+      {"../../../../book.txt", "/book.txt"},  // no further up than the root
+      {"/abs/./x/../book.txt", "/abs/book.txt"},
+      {"\xCA\xE9/\xB5\xDA\xD2\xBB.txt",
+       "/home/r/books/\xCA\xE9/\xB5\xDA\xD2\xBB.txt"},  // GBK bytes
+      {"", ""},
+  };
+  for (const auto& [path, absolute] : cases) {
+    EXPECT_EQ(AbsolutePath(path, "/home/r/books"), absolute) << path;
+  }
 }
 
 }  // namespace
