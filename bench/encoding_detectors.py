@@ -8,6 +8,7 @@ For every book: the right answer (truth.tsv), what `SABLORIN --encoding` says an
 got wrong, each one's score, and the median time per book of each, run in turns.
 """
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -30,7 +31,8 @@ def uchardet_name(path, answer):
 
 def harder_books(folder):
     """Books whose first bytes mislead: ASCII banners before GB and Big5 text, a short UTF-8
-    book, GB in traditional characters, and a GB book whose first 4 KB are English."""
+    book, GB in traditional characters, a GB book whose first 4 KB are English, and Chinese
+    UTF-16 in either byte order without its byte order mark."""
     prose = open(os.path.join(SET, "honglou.utf8.txt"), encoding="utf-8").read()
     trad = open(os.path.join(SET, "honglou.big5.txt"), "rb").read().decode("big5", "replace")
     books = {
@@ -49,6 +51,13 @@ def harder_books(folder):
         with open(os.path.join(folder, name), "wb") as f:
             f.write(text.encode(codec, "replace"))
         truth[os.path.join(folder, name)] = "UTF-8" if codec == "utf-8" else "GB18030"
+    for book in ("honglou", "sanguo"):
+        for order in ("le", "be"):
+            name = f"{book}-unmarked.utf16{order}.txt"
+            with open(os.path.join(SET, f"{book}.utf16{order}.txt"), "rb") as marked:
+                with open(os.path.join(folder, name), "wb") as f:
+                    f.write(marked.read()[2:])
+            truth[os.path.join(folder, name)] = f"UTF-16{order.upper()}"
     return truth
 
 
@@ -61,10 +70,13 @@ def main():
             truth[os.path.join(SET, name)] = encoding
     with tempfile.TemporaryDirectory() as folder:
         truth.update(harder_books(folder))
-        right = {"sablorin": 0, "uchardet": 0}
-        times = {"sablorin": [], "uchardet": []}
+        tools = ["sablorin"] + (["uchardet"] if shutil.which("uchardet") else [])
+        right = {tool: 0 for tool in tools}
+        times = {tool: [] for tool in tools}
         for path, answer in sorted(truth.items()):
             for tool, argv in (("sablorin", [sablorin, "--encoding", path]), ("uchardet", ["uchardet", path])):
+                if tool not in tools:
+                    continue
                 start = time.perf_counter()
                 said = subprocess.run(argv, capture_output=True, text=True).stdout
                 times[tool].append(time.perf_counter() - start)

@@ -3,8 +3,9 @@
 
   interleaved.py RUNS -- COMMAND_A [ARG...] -- COMMAND_B [ARG...]
 
-Prints each command's median wall time, its spread and its peak resident memory, and the
-ratio of A's median to B's. Output of the commands is read and dropped; a failing run stops.
+Prints each command's median wall time, its spread, its median processor time (user and
+system: steadier than the wall on a busy machine) and its peak resident memory, and the
+ratios of A's medians to B's. Output of the commands is read and dropped; a failing run stops.
 """
 import os
 import statistics
@@ -23,7 +24,7 @@ def run_once(argv):
     code = os.waitstatus_to_exitcode(status)
     if code not in (0, 1):  # grep -c says 1 when nothing matched
         sys.exit(f"{argv[0]} failed with {code}")
-    return elapsed, usage.ru_maxrss
+    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
 def main():
@@ -34,17 +35,21 @@ def main():
     split = rest.index("--")
     commands = [rest[:split], rest[split + 1:]]
     times = [[], []]
+    cpu = [[], []]
     memory = [0, 0]
     for _ in range(runs):
         for i, argv in enumerate(commands):
-            elapsed, rss = run_once(argv)
+            elapsed, processor, rss = run_once(argv)
             times[i].append(elapsed)
+            cpu[i].append(processor)
             memory[i] = max(memory[i], rss)
     for i, name in enumerate("AB"):
         t = sorted(times[i])
         print(f"{name}: {' '.join(commands[i])}\n   median {statistics.median(t) * 1000:.1f} ms "
-              f"(min {t[0] * 1000:.1f}, max {t[-1] * 1000:.1f}), peak memory {memory[i] / 1024:.1f} MiB")
-    print(f"ratio A/B: {statistics.median(times[0]) / statistics.median(times[1]):.2f}x")
+              f"(min {t[0] * 1000:.1f}, max {t[-1] * 1000:.1f}), processor "
+              f"{statistics.median(cpu[i]) * 1000:.1f} ms, peak memory {memory[i] / 1024:.1f} MiB")
+    print(f"ratio A/B: {statistics.median(times[0]) / statistics.median(times[1]):.2f}x, "
+          f"processor {statistics.median(cpu[0]) / max(statistics.median(cpu[1]), 1e-9):.2f}x")
 
 
 if __name__ == "__main__":

@@ -117,6 +117,7 @@ struct PairTally {
 void TallyPairs(std::string_view bytes, PairTally& tally) {
   const PairSet& gb = CommonPairs(TextEncoding::kGb18030);
   const PairSet& big5 = CommonPairs(TextEncoding::kBig5);
+  int64_t gb_common = 0, big5_common = 0, big5_invalid = 0;  // in registers
   // From the first line start on, where pairs are known to begin.
   size_t i = bytes.find('\n');
   i = i == std::string_view::npos ? 0 : i + 1;
@@ -129,31 +130,69 @@ void TallyPairs(std::string_view bytes, PairTally& tally) {
     const auto trail = static_cast<unsigned char>(bytes[i + 1]);
     const unsigned pair = lead << 8 | trail;
     if (trail >= 0x30 && trail <= 0x39) {  // a four-byte GB18030 character; never Big5
-      ++tally.big5_invalid;
+      ++big5_invalid;
       i += 4;
       continue;
     }
-    tally.big5_invalid += !((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE));
-    tally.gb_common += gb.test(pair);
-    tally.big5_common += big5.test(pair);
+    big5_invalid += !((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE));
+    gb_common += gb[pair];
+    big5_common += big5[pair];
     i += 2;
   }
+  tally.gb_common += gb_common;
+  tally.big5_common += big5_common;
+  tally.big5_invalid += big5_invalid;
 }
 
-// UTF-16 without a byte order mark: Chinese or English text in it has zero bytes in one
-// half of its units (line ends, spaces, ASCII) and hardly any in the other.
-std::optional<TextEncoding> Utf16WithoutMark(std::string_view start) {
-  int64_t zero_even = 0, zero_odd = 0;
-  const size_t n = start.size() & ~size_t{1};
-  for (size_t i = 0; i < n; i += 2) {
-    zero_even += start[i] == '\0';
-    zero_odd += start[i + 1] == '\0';
+// UTF-16 without a byte order mark: read in its own byte order, Chinese or English text pairs
+// up into common characters and ASCII; read in the other order, or in another encoding, its
+// pairs land on them only by chance (about 1 unit in 100).
+constexpr int64_t kUtf16TextShare = 10;       // 1 unit in 10 read as text decides
+constexpr int64_t kFewestUtf16TextUnits = 8;  // fewer, in a tiny file, may be chance
+// So wide a margin needs only the first KiB or two of each place sampled.
+constexpr size_t kUtf16PlaceBytes = 2048;
+
+using UnitSet = std::bitset<65536>;
+
+const UnitSet& TextUnits() {
+  static const auto units = [] {
+    auto made = std::make_unique<UnitSet>();
+    for (const char32_t c : {U'\t', U'\n', U'\r'}) made->set(c);
+    for (char32_t c = 0x20; c < 0x7F; ++c) made->set(c);
+    for (const std::string_view common : {kCommonSimplified, kCommonTraditional}) {
+      for (const char32_t c : Utf8ToCodePoints(common)) made->set(c);
+    }
+    return made;
+  }();
+  return *units;
+}
+
+// How many units read as text in either byte order; `bytes` starts on a unit boundary.
+struct Utf16Tally {
+  int64_t units = 0, little_endian = 0, big_endian = 0;
+};
+
+void TallyUtf16(std::string_view bytes, Utf16Tally& tally) {
+  const UnitSet& text = TextUnits();
+  int64_t little_endian = 0, big_endian = 0;  // kept apart from `tally`, in registers
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    little_endian += text[second << 8 | first];
+    big_endian += text[first << 8 | second];
   }
-  const int64_t units = static_cast<int64_t>(n / 2);
-  if (units < 8) return std::nullopt;
-  if (zero_odd * 20 >= units && zero_even * 200 < units) return TextEncoding::kUtf16Le;
-  if (zero_even * 20 >= units && zero_odd * 200 < units) return TextEncoding::kUtf16Be;
-  return std::nullopt;
+  tally.little_endian += little_endian;
+  tally.big_endian += big_endian;
+  tally.units += static_cast<int64_t>(bytes.size() / 2);
+}
+
+std::optional<TextEncoding> Utf16ByteOrder(const Utf16Tally& tally) {
+  const int64_t text = std::max(tally.little_endian, tally.big_endian);
+  if (tally.little_endian == tally.big_endian || text < kFewestUtf16TextUnits ||
+      text * kUtf16TextShare < tally.units) {
+    return std::nullopt;
+  }
+  return tally.little_endian > tally.big_endian ? TextEncoding::kUtf16Le : TextEncoding::kUtf16Be;
 }
 
 }  // namespace
@@ -181,7 +220,10 @@ TextEncoding DetectEncoding(std::string_view start, std::span<const std::string_
   if (StartsWith(start, "\xEF\xBB\xBF")) return TextEncoding::kUtf8;
   if (StartsWith(start, "\xFF\xFE")) return TextEncoding::kUtf16Le;
   if (StartsWith(start, "\xFE\xFF")) return TextEncoding::kUtf16Be;
-  if (const auto utf16 = Utf16WithoutMark(start.substr(0, 4096))) return *utf16;
+  Utf16Tally utf16;
+  TallyUtf16(start.substr(0, kUtf16PlaceBytes), utf16);
+  for (std::string_view sample : samples) TallyUtf16(sample.substr(0, kUtf16PlaceBytes), utf16);
+  if (const auto utf16_order = Utf16ByteOrder(utf16)) return *utf16_order;
 
   Utf8Tally utf8;
   TallyUtf8(start, utf8);

@@ -32,7 +32,8 @@ constexpr int UnitSize(TextEncoding encoding) {
 /** A line break in the encoding ("\r\n" as its code units). */
 std::string_view LineBreak(TextEncoding encoding);
 
-/** Decides from the book's first bytes (up to 64 KiB) and samples from further in. */
+/** Decides from the book's first bytes (up to 64 KiB) and samples from further in, each
+ * sample taken at an even offset. */
 TextEncoding DetectEncoding(std::string_view start, std::span<const std::string_view> samples);
 
 /** The encoding of the open file, from samples at its start, middle and end. */

@@ -27,6 +27,8 @@ constexpr std::string_view kTraditional =
     "第一章 開始\n　　他說：「我們明天再去看看吧，這個地方不大，人也不多。」\n"
     "　　她笑了笑，沒有回答，只是把手裡的書放下了。\n";
 
+constexpr std::string_view kEnglish = "Chapter 1\nIt was late, and the lamps were out.\n";
+
 TEST(DetectEncoding, TellsEachEncodingFromItsBytes) {
   struct Case {
     std::string name;
@@ -43,9 +45,14 @@ TEST(DetectEncoding, TellsEachEncodingFromItsBytes) {
       {"utf8 bom", "\xEF\xBB\xBF" + std::string(kProse), TextEncoding::kUtf8},
       {"utf16le bom", "\xFF\xFE" + Encoded(kProse, TextEncoding::kUtf16Le), TextEncoding::kUtf16Le},
       {"utf16be bom", "\xFE\xFF" + Encoded(kProse, TextEncoding::kUtf16Be), TextEncoding::kUtf16Be},
-      // Without a mark, the zero bytes of line ends and ASCII tell the byte order.
-      {"utf16le bare", Encoded(Repeat("Chapter 1\n中文 text\n", 20), TextEncoding::kUtf16Le),
-       TextEncoding::kUtf16Le},
+      // Without a mark, the byte order in which the pairs read as common characters or as
+      // ASCII; English read as UTF-16 pairs up so only by chance.
+      {"utf16le bare", Encoded(kProse, TextEncoding::kUtf16Le), TextEncoding::kUtf16Le},
+      {"utf16be bare", Encoded(kProse, TextEncoding::kUtf16Be), TextEncoding::kUtf16Be},
+      {"utf16be english", Encoded(kEnglish, TextEncoding::kUtf16Be), TextEncoding::kUtf16Be},
+      {"english", std::string(Repeat(kEnglish, 20)), TextEncoding::kUtf8},
+      // A few bytes pair up into a character or two by chance: too few to tell.
+      {"tiny", std::string("ab\0cd\ne\x1a\n", 9), TextEncoding::kUtf8},
       // A GB book behind a long ASCII banner: the samples from further in decide.
       {"gb after banner",
        Repeat("=== www.example.com ===\n", 4000) +
