@@ -13,8 +13,6 @@
 namespace sablorin {
 namespace {
 
-constexpr Colour kDisabledDarkening = 0x202020;
-
 QColor Darker(QColor colour, Colour by) {
   return QColor(std::max(0, colour.red() - Red(by)), std::max(0, colour.green() - Green(by)),
                 std::max(0, colour.blue() - Blue(by)));
@@ -25,17 +23,6 @@ bool IsEditView(const QWidget* widget) {
 }
 
 }  // namespace
-
-AccentColours AccentsOf(int style) {
-  switch (style) {
-    case 1:
-      return {0x00BD9E7B, 0x00733C00, 0x00BFB8BF};
-    case 2:
-      return {0x007FB9A4, 0x00066237, 0x00BFB8BF};
-    default:
-      return {0x00D7C5C6, 0x00743C00, 0x00BFB8BF};
-  }
-}
 
 ControlStyle::ControlStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
 
@@ -91,7 +78,7 @@ void ControlStyle::DrawFlatButton(const QStyleOption* option, QPainter* painter)
 void ControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                  QPainter* painter, const QWidget* widget) const {
   if (flat()) {
-    const AccentColours accents = AccentsOf(flat_style_);
+    const AccentColours& accents = AccentsOf(flat_style_);
     switch (element) {
       case PE_PanelButtonCommand:
         DrawFlatButton(option, painter);
@@ -165,7 +152,7 @@ void ControlStyle::drawControl(ControlElement element, const QStyleOption* optio
 void ControlStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                       QPainter* painter, const QWidget* widget) const {
   if (flat() && (control == CC_ComboBox || control == CC_SpinBox)) {
-    const AccentColours accents = AccentsOf(flat_style_);
+    const AccentColours& accents = AccentsOf(flat_style_);
     painter->fillRect(option->rect, option->palette.brush(QPalette::Base));
     DrawFlatFrame(option->rect, option, painter, accents.edit_frame);
     QStyleOption arrow = *option;

@@ -2,18 +2,9 @@
 
 #include <QProxyStyle>
 
-#include "toolkit/controls.h"
+#include "toolkit/window_design.h"
 
 namespace sablorin {
-
-struct AccentColours {
-  Colour edit_frame;      // edit boxes, combo boxes, spin buttons
-  Colour button_outline;  // push buttons
-  Colour group_frame;     // group boxes
-};
-
-/** The accents of styles 1 to 3. */
-AccentColours AccentsOf(int style);
 
 // The program's style for every widget of the application, those created later included
 // (the file dialog's). It keeps the base look until a flat style 1, 2 or 3 is chosen; then
@@ -37,7 +28,7 @@ class ControlStyle : public QProxyStyle {
                           QPainter* painter, const QWidget* widget) const override;
 
  private:
-  bool flat() const { return flat_style_ >= 1 && flat_style_ <= 3; }
+  bool flat() const { return IsFlatStyle(flat_style_); }
   void DrawFlatButton(const QStyleOption* option, QPainter* painter) const;
   void DrawFlatFrame(const QRect& rect, const QStyleOption* option, QPainter* painter,
                      Colour accent) const;

@@ -16,13 +16,15 @@
 #include <QTranslator>
 
 #include "shell/control_style.h"
-#include "shell/main_window_definition.h"
+#include "shell/qt_keys.h"
 #include "shell/shown_text.h"
 #include "shell/slider.h"
 #include "shell/status_bar.h"
 #include "shell/text_view.h"
 #include "shell/title_label.h"
 #include "shell/toolkit_qt.h"
+#include "toolkit/window_design.h"
+#include "toolkit/window_rules.h"
 
 namespace sablorin {
 namespace {
@@ -178,28 +180,13 @@ QWidget* MainWindow::CreateControl(Control control) {
 
 // Keys beyond the design: none of them has a meaning in the window already.
 void MainWindow::AddShortcuts() {
-  const auto add = [this](QKeySequence keys, auto action) {
-    auto* shortcut = new QShortcut(keys, this);
+  for (const CommandRow& row : kCommands) {
+    if (row.keys.key == Key::kNone) continue;
+    auto* shortcut = new QShortcut(ToQKeySequence(row.keys), this);
     shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, action);
-  };
-  add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { ClickIfEnabled(按钮1); });
-  add(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { ClickIfEnabled(按钮3); });
-  add(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { ClickIfEnabled(按钮2); });
-  add(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { Raise(kMainWindow, Event::kBookshelf); });
-  const std::pair<QKeySequence, Event> finder_keys[] = {
-      {QKeySequence(Qt::CTRL | Qt::Key_T), Event::kChapterList},
-      {QKeySequence(Qt::ALT | Qt::Key_PageDown), Event::kNextChapter},
-      {QKeySequence(Qt::ALT | Qt::Key_PageUp), Event::kPreviousChapter},
-      {QKeySequence(Qt::CTRL | Qt::Key_F), Event::kFind},
-      {QKeySequence(Qt::Key_F3), Event::kFindNext},
-      {QKeySequence(Qt::SHIFT | Qt::Key_F3), Event::kFindPrevious},
-      {QKeySequence(Qt::CTRL | Qt::Key_G), Event::kGoTo},
-  };
-  for (const auto& [keys, event] : finder_keys) {
-    add(keys, [this, event = event] { Raise(kMainWindow, event); });
+    connect(shortcut, &QShortcut::activated, this, [this, &row] { RaiseCommand(row); });
   }
-  text_view_->OnCommand([this](Event event) { Raise(kMainWindow, event); });
+  text_view_->OnCommand([this](const CommandRow& row) { RaiseCommand(row); });
   text_view_->OnTurnRequested([this](TextView::Turn turn) {
     if (turn == TextView::Turn::kNext) return ClickIfEnabled(按钮3);
     if (turn == TextView::Turn::kPrevious) return ClickIfEnabled(按钮2);
@@ -207,6 +194,11 @@ void MainWindow::AddShortcuts() {
     if (widgets_[按钮2]->isEnabled()) Raise(kMainWindow, Event::kScrolledPastTop);
   });
   text_view_->OnFileDropped([this](std::string path) { FileDropped(std::move(path)); });
+}
+
+void MainWindow::RaiseCommand(const CommandRow& row) {
+  if (row.event == Event::kClicked) return ClickIfEnabled(row.source);
+  Raise(row.source, row.event);
 }
 
 void MainWindow::ClickIfEnabled(Control button) {
@@ -258,10 +250,7 @@ void MainWindow::Start() {
 
 void MainWindow::Raise(Control source, Event event) {
   if (!complete_) return;  // nothing reaches a handler while the window is being built
-  // While the window waits for work, only what keeps it drawn goes on.
-  const bool keeps_window = event == Event::kSizeChanged || event == Event::kTick ||
-                            (event == Event::kPositionChanged && source == kMainWindow);
-  if (waiting_ && !keeps_window) return;
+  if (waiting_ && !PassesWhileWaiting(source, event)) return;
   for (const EventBinding& binding : bindings_) {
     if (binding.source == source && binding.event == event && binding.handler) {
       binding.handler();
@@ -271,8 +260,12 @@ void MainWindow::Raise(Control source, Event event) {
   if (text_view_) text_view_->FlushAppends();
 }
 
-int MainWindow::OuterWidth() const { return isMinimized() ? 0 : frameGeometry().width(); }
-int MainWindow::OuterHeight() const { return isMinimized() ? 0 : frameGeometry().height(); }
+int MainWindow::OuterWidth() const {
+  return isMinimized() ? kMinimisedOuterSize : frameGeometry().width();
+}
+int MainWindow::OuterHeight() const {
+  return isMinimized() ? kMinimisedOuterSize : frameGeometry().height();
+}
 
 void MainWindow::DockStatusBar() {
   const int height = status_bar_->PreferredHeight();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/command_keys.h"
 #include "toolkit/controls.h"
 #include "toolkit/toolkit.h"
 
@@ -68,6 +69,7 @@ class MainWindow : public QWidget {
   void AddShortcuts();
   /** What a key or mouse button does that stands for a button: its click, if enabled. */
   void ClickIfEnabled(Control button);
+  void RaiseCommand(const CommandRow& row);
   void FileDropped(std::string path);
   void SetIconOnce();
 

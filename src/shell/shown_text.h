@@ -3,27 +3,25 @@
 #include <QString>
 #include <string_view>
 
-// Texts are bytes; these turn them into what the user sees. Bytes are GBK (as Windows code
-// page 936 reads them) unless they are valid UTF-8 holding a byte of 0x80 or above, the
-// usual form of Linux paths and of many books. A text is always decoded whole.
+#include "toolkit/text_form.h"
+
+// Texts are bytes; these turn them into what the user sees, in the forms toolkit/text_form.h
+// gives. GBK is read as Windows code page 936 reads it. A text is always decoded whole.
 namespace sablorin {
 
-bool IsUtf8WithHighBytes(std::string_view bytes);
+/** The window's own texts as designed. */
 QString DecodeGbk(std::string_view bytes);
-/** GBK or UTF-8, decided for this text alone. */
+/** Any other text given to an operation: GBK or UTF-8, decided for this text alone. */
 QString DecodeShownText(std::string_view bytes);
 
-// The text view decides once per content: the first text with a byte of 0x80 or above
-// after a clear fixes the encoding of the texts that follow, so one short GBK line that
-// happens to be valid UTF-8 does not switch a GBK page.
+/** The texts of a page without a named encoding, in the form its first high byte decides. */
 class ContentDecoder {
  public:
   QString Decode(std::string_view bytes);
-  void Reset() { encoding_ = Encoding::kUndecided; }
+  void Reset() { form_.Reset(); }
 
  private:
-  enum class Encoding { kUndecided, kGbk, kUtf8 };
-  Encoding encoding_ = Encoding::kUndecided;
+  PageTextForm form_;
 };
 
 }  // namespace sablorin

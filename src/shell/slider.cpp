@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QStyleOptionSlider>
 
-#include "shell/main_window_definition.h"
+#include "toolkit/window_design.h"
 
 namespace sablorin {
 

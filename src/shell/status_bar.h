@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <array>
 
-#include "shell/main_window_definition.h"
+#include "toolkit/window_design.h"
 
 namespace sablorin {
 

@@ -13,6 +13,7 @@
 
 #include "reader/encoding.h"
 #include "shell/qt_colour.h"
+#include "shell/qt_keys.h"
 
 namespace sablorin {
 
@@ -199,43 +200,45 @@ void TextView::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-// The edit commands, then the reader's own: the chapter list, find, go to, the encoding and
-// the chapter marks of the line under the mouse.
+// The edit commands, then the reader's own from the command table: the chapter list, find,
+// go to, the encoding and the chapter marks of the line under the mouse.
 void TextView::contextMenuEvent(QContextMenuEvent* event) {
   context_line_ = cursorForPosition(event->pos()).blockNumber();
   std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
-  menu->addSeparator();
-  const auto add = [&](QMenu* to, const QString& text, Event command, QKeySequence keys = {}) {
-    QAction* action = to->addAction(text, this, [this, command] {
-      if (command_) command_(command);
+  MenuPlace place = MenuPlace::kNone;
+  for (const CommandRow& row : kCommands) {
+    if (row.menu_place == MenuPlace::kNone) continue;
+    if (row.menu_place != place) menu->addSeparator();
+    place = row.menu_place;
+    if (row.event == Event::kEncodingChosen) {
+      AddEncodingMenu(menu.get(), row);
+      continue;
+    }
+    QAction* action = menu->addAction(DecodeGbk(row.menu_text), this, [this, &row] {
+      if (command_) command_(row);
     });
-    action->setShortcut(keys);
-    return action;
-  };
-  add(menu.get(), QStringLiteral("目录"), Event::kChapterList, QKeySequence(Qt::CTRL | Qt::Key_T));
-  add(menu.get(), QStringLiteral("查找"), Event::kFind, QKeySequence(Qt::CTRL | Qt::Key_F));
-  add(menu.get(), QStringLiteral("跳转"), Event::kGoTo, QKeySequence(Qt::CTRL | Qt::Key_G));
-  QMenu* encodings = menu->addMenu(QStringLiteral("编码"));
+    action->setShortcut(ToQKeySequence(row.keys));
+  }
+  menu->exec(event->globalPos());
+}
+
+void TextView::AddEncodingMenu(QMenu* menu, const CommandRow& row) {
+  QMenu* encodings = menu->addMenu(DecodeGbk(row.menu_text));
   auto* group = new QActionGroup(encodings);
+  const auto choose = [this, &row](std::string name) {
+    chosen_encoding_ = std::move(name);
+    if (command_) command_(row);
+  };
   for (const TextEncoding encoding : kAllEncodings) {
     const std::string name(EncodingName(encoding));
-    QAction* action = encodings->addAction(QString::fromStdString(name), this, [this, name] {
-      chosen_encoding_ = name;
-      if (command_) command_(Event::kEncodingChosen);
-    });
+    QAction* action =
+        encodings->addAction(QString::fromStdString(name), this, [choose, name] { choose(name); });
     action->setCheckable(true);
     action->setChecked(encoding_ == name);
     group->addAction(action);
   }
   encodings->addSeparator();
-  encodings->addAction(QStringLiteral("自动检测"), this, [this] {
-    chosen_encoding_.clear();
-    if (command_) command_(Event::kEncodingChosen);
-  });
-  menu->addSeparator();
-  add(menu.get(), QStringLiteral("设为章节"), Event::kMarkChapter);
-  add(menu.get(), QStringLiteral("不是章节"), Event::kUnmarkChapter);
-  menu->exec(event->globalPos());
+  encodings->addAction(DecodeGbk(kDetectEncodingText), this, [choose] { choose(""); });
 }
 
 void TextView::mousePressEvent(QMouseEvent* event) {

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "shell/shown_text.h"
+#include "toolkit/command_keys.h"
 #include "toolkit/controls.h"
 #include "toolkit/toolkit.h"
+
+class QMenu;
 
 namespace sablorin {
 
@@ -38,7 +41,7 @@ class TextView : public QPlainTextEdit {
   /** The encoding the context menu chose last; "" for detection. */
   const std::string& chosen_encoding() const { return chosen_encoding_; }
   /** Where the context menu's own commands go. */
-  void OnCommand(std::function<void(Event)> command) { command_ = std::move(command); }
+  void OnCommand(std::function<void(const CommandRow&)> command) { command_ = std::move(command); }
 
   /** Where the view sends a page turn asked for by a key past the page's edge. */
   enum class Turn { kNext, kPrevious, kPastTop };
@@ -57,6 +60,7 @@ class TextView : public QPlainTextEdit {
 
  private:
   void ApplyColours();
+  void AddEncodingMenu(QMenu* menu, const CommandRow& row);
   QString Decode(std::string_view bytes);
   enum class Caret { kEnd, kStart };
   /** Inserts what was gathered; the caret goes after it (kEnd) or is left for ShowStart. */
@@ -69,7 +73,7 @@ class TextView : public QPlainTextEdit {
   std::unique_ptr<QStringDecoder> fixed_decoder_;
   int context_line_ = -1;
   std::string chosen_encoding_;
-  std::function<void(Event)> command_;
+  std::function<void(const CommandRow&)> command_;
   Colour text_colour_ = 0;
   Colour back_colour_ = 0;
   std::function<void(Turn)> turn_;

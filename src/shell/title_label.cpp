@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "shell/main_window_definition.h"
 #include "shell/qt_colour.h"
+#include "toolkit/window_design.h"
 
 namespace sablorin {
 

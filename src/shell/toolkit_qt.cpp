@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,7 +19,6 @@
 #include "shell/control_style.h"
 #include "shell/finder_dialogs.h"
 #include "shell/main_window.h"
-#include "shell/main_window_definition.h"
 #include "shell/open_dialog.h"
 #include "shell/shown_text.h"
 #include "shell/slider.h"
@@ -28,6 +26,8 @@
 #include "shell/text_view.h"
 #include "shell/title_label.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/window_design.h"
+#include "toolkit/window_rules.h"
 
 namespace sablorin {
 namespace {
@@ -41,8 +41,6 @@ TextView* View(Control control) {
   return control == 编辑框1 && TheMainWindow() ? TheMainWindow()->text_view() : nullptr;
 }
 
-int ClampSize(int value) { return std::clamp(value, 0, kLargestControlSize); }
-
 QString Utf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -51,20 +49,11 @@ QString Utf8(const std::string& text) {
 constexpr int kProgressDelayMs = 300;
 constexpr int kWorkPollMs = 10;
 
-// The filter text is label|pattern pairs; the dialog shows the labels. The only entry,
-// "*.txt" without a pattern, lists every file.
+// The dialog shows the labels. The only entry, "*.txt" without a pattern, lists every file.
 QStringList NameFilters(std::string_view filter) {
-  std::string text(filter);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-  if (text.empty()) return {};
-  if (text.size() < 2 || text.compare(text.size() - 2, 2, "||") != 0) text += "||";
-  const QStringList pieces = DecodeGbk(text).split('|');
-  QStringList filters;
-  for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
-    if (pieces[i].isEmpty()) break;
-    filters << pieces[i];
-  }
-  return filters;
+  QStringList labels;
+  for (const DialogFilter& entry : DialogFilters(filter)) labels << DecodeGbk(entry.label);
+  return labels;
 }
 
 // Work posted below the priority of the window's paints: every paint a handler asked for is
@@ -160,11 +149,11 @@ int QtWidgetsToolkit::GetWindowHeight() {
 }
 
 void QtWidgetsToolkit::SetControlWidth(Control control, int width) {
-  if (QWidget* widget = Widget(control)) widget->resize(ClampSize(width), widget->height());
+  if (QWidget* widget = Widget(control)) widget->resize(ClampControlSize(width), widget->height());
 }
 
 void QtWidgetsToolkit::SetControlHeight(Control control, int height) {
-  if (QWidget* widget = Widget(control)) widget->resize(widget->width(), ClampSize(height));
+  if (QWidget* widget = Widget(control)) widget->resize(widget->width(), ClampControlSize(height));
 }
 
 void QtWidgetsToolkit::SetControlDisabled(Control control, bool disabled) {
@@ -198,11 +187,7 @@ void QtWidgetsToolkit::SetEditBackColour(Control control, Colour colour) {
 void QtWidgetsToolkit::SetEditFontSize(Control control, int points) {
   TextView* view = View(control);
   if (!view) return;
-  points = std::max(points, 0);
-  const int dpi = view->logicalDpiY();
-  // Rounded to the nearest pixel, halves away from zero.
-  const int64_t rounded = (static_cast<int64_t>(points) * dpi * 2 + 72) / 144;
-  const int pixels = static_cast<int>(std::min<int64_t>(rounded, kLargestControlSize));
+  const int pixels = FontPixelHeight(points, view->logicalDpiY());
   QFont font = view->font();
   if (pixels > 0) {
     font.setPixelSize(pixels);
@@ -276,17 +261,17 @@ std::string QtWidgetsToolkit::GetDialogFileName(Control control) {
 
 void QtWidgetsToolkit::SetStatusText(Control control, int panel, const std::string& text) {
   if (control != 状态条1 || !TheMainWindow()) return;
-  if (panel < 0 || panel >= static_cast<int>(kStatusPanels.size())) return;
+  if (!IsStatusPanel(panel)) return;
   TheMainWindow()->status_bar()->SetPanelText(panel, DecodeShownText(text));
 }
 
 bool QtWidgetsToolkit::SelectControlStyle(int style) {
   auto* control_style = dynamic_cast<ControlStyle*>(QApplication::style());
   if (!control_style) return false;
-  const bool was_installed = control_style->flat_style() != 0;
-  control_style->SetFlatStyle(style >= 1 && style <= 3 ? style : 0);
+  const int installed_before = control_style->flat_style();
+  control_style->SetFlatStyle(IsFlatStyle(style) ? style : 0);
   for (QWidget* widget : QApplication::allWidgets()) widget->update();
-  return style >= 1 && style <= 3 ? true : was_installed;
+  return StyleSelectionResult(style, installed_before);
 }
 
 void QtWidgetsToolkit::SetEditTextEncoding(Control control, const std::string& encoding) {

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "shell/main_window_definition.h"
+#include "toolkit/window_design.h"
 #include "shell/slider.h"
 #include "shell/title_label.h"
 #include "support/qt_test_main.h"

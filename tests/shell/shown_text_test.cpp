@@ -18,12 +18,6 @@ TEST(ShownText, ATrailingLeadByteIsNotCarriedIntoTheNextText) {
 }
 
 TEST(ShownText, ValidUtf8WithHighBytesIsShownAsUtf8) {
-  EXPECT_TRUE(IsUtf8WithHighBytes("\xE4\xB9\xA6"));
-  EXPECT_FALSE(IsUtf8WithHighBytes("plain"));
-  for (const char* bad :
-       {"\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE4\xB9", "\xB0\xA1"}) {
-    EXPECT_FALSE(IsUtf8WithHighBytes(bad)) << bad;
-  }
   EXPECT_EQ(DecodeShownText("\xE4\xB9\xA6"), QString::fromUtf8("书"));
   EXPECT_EQ(DecodeShownText("\xCA\xE9"), QString::fromUtf8("书"));
 }

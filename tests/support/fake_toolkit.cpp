@@ -3,13 +3,21 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
+
+#include "toolkit/window_rules.h"
 
 namespace sablorin {
 namespace {
 
-constexpr int kLargestSize = 32627;
-
 void Record(const std::string& operation) { testing::Fake().operations.push_back(operation); }
+
+/** Shows what the running handlers appended. */
+void FlushAppends() {
+  for (const std::string& text : std::exchange(testing::Fake().pending_appends, {})) {
+    testing::Fake().view += text;
+  }
+}
 std::string Name(Control control) {
   return control == kMainWindow ? "window" : std::string(kControlNames[control]);
 }
@@ -75,34 +83,61 @@ Toolkit& TheFakeToolkit() {
 void ResetFakeWindow() {
   UseToolkit(&TheFakeToolkit());
   Fake() = FakeWindow{};
-  Fake().disabled[按钮2] = Fake().disabled[按钮3] = true;
-  Fake().slider_position[滑块条1] = 1;
-  Fake().slider_position[滑块条2] = 12;
-  Fake().slider_position[滑块条3] = 24;
+}
+
+void RaiseFakeEvent(Control source, Event event) {
+  FakeWindow& window = Fake();
+  if (!window.complete || (window.waiting && !PassesWhileWaiting(source, event))) return;
+  if (event == Event::kClicked && window.disabled[source]) return;
+  const auto binding =
+      std::find_if(window.bindings.begin(), window.bindings.end(),
+                   [&](const EventBinding& b) { return b.source == source && b.event == event; });
+  if (binding == window.bindings.end() || !binding->handler) return;
+  ++window.handler_depth;
+  binding->handler();
+  if (--window.handler_depth > 0) return;
+  // The handler's appends are shown together, then what waited for that runs.
+  FlushAppends();
+  for (void (*work)() : std::exchange(window.idle_work, {})) work();
+}
+
+void PressFakeKeys(KeyChord keys) {
+  for (const CommandRow& row : kCommands) {
+    if (row.keys == keys) RaiseFakeEvent(row.source, row.event);
+  }
+}
+
+void SetFakeWindowMinimised(bool minimised) {
+  Fake().minimised = minimised;
+  RaiseFakeEvent(kMainWindow, Event::kSizeChanged);
 }
 
 }  // namespace testing
 
 void FakeWindowToolkit::CreateMainWindow(std::span<const EventBinding> bindings) {
   Record("CreateMainWindow");
-  for (Event event : {Event::kCreated, Event::kSizeChanged}) {
-    for (const EventBinding& binding : bindings) {
-      if (binding.source == kMainWindow && binding.event == event) binding.handler();
-    }
+  testing::Fake().bindings.assign(bindings.begin(), bindings.end());
+  testing::Fake().complete = true;
+  for (Event event : {Event::kCreated, Event::kPositionChanged, Event::kSizeChanged}) {
+    testing::RaiseFakeEvent(kMainWindow, event);
   }
 }
 
 void FakeWindowToolkit::RunMessageLoop() { Record("RunMessageLoop"); }
-int FakeWindowToolkit::GetWindowWidth() { return testing::Fake().window_width; }
-int FakeWindowToolkit::GetWindowHeight() { return testing::Fake().window_height; }
+int FakeWindowToolkit::GetWindowWidth() {
+  return testing::Fake().minimised ? kMinimisedOuterSize : testing::Fake().window_width;
+}
+int FakeWindowToolkit::GetWindowHeight() {
+  return testing::Fake().minimised ? kMinimisedOuterSize : testing::Fake().window_height;
+}
 
 void FakeWindowToolkit::SetControlWidth(Control control, int width) {
-  testing::Fake().width[control] = std::clamp(width, 0, kLargestSize);
+  testing::Fake().width[control] = ClampControlSize(width);
   Record("SetControlWidth " + Name(control) + " " + std::to_string(width));
 }
 
 void FakeWindowToolkit::SetControlHeight(Control control, int height) {
-  testing::Fake().height[control] = std::clamp(height, 0, kLargestSize);
+  testing::Fake().height[control] = ClampControlSize(height);
   Record("SetControlHeight " + Name(control) + " " + std::to_string(height));
 }
 
@@ -113,15 +148,21 @@ void FakeWindowToolkit::SetControlDisabled(Control control, bool disabled) {
 
 void FakeWindowToolkit::ClearEditText(Control) {
   testing::Fake().view.clear();
+  testing::Fake().pending_appends.clear();
   Record("ClearEditText");
 }
 
 void FakeWindowToolkit::AppendEditText(Control, const std::string& text) {
-  testing::Fake().view += text;
+  if (testing::Fake().handler_depth > 0) {
+    testing::Fake().pending_appends.push_back(text);
+  } else {
+    testing::Fake().view += text;
+  }
   testing::Fake().view_at_start = false;
 }
 
 void FakeWindowToolkit::ShowEditTextStart(Control) {
+  FlushAppends();
   testing::Fake().view_at_start = true;
   Record("ShowEditTextStart");
 }
@@ -138,7 +179,7 @@ void FakeWindowToolkit::SetEditBackColour(Control, Colour colour) {
   testing::Fake().back_colour = colour;
 }
 void FakeWindowToolkit::SetEditFontSize(Control, int points) {
-  testing::Fake().font_points = std::max(points, 0);
+  testing::Fake().font_pixels = FontPixelHeight(points, testing::Fake().dpi);
 }
 int FakeWindowToolkit::GetSliderPosition(Control control) {
   return testing::Fake().slider_position[control];
@@ -168,7 +209,11 @@ std::string FakeWindowToolkit::GetDroppedFileName() { return testing::Fake().dro
 
 void FakeWindowToolkit::RunWhenIdle(void (*work)()) {
   Record("RunWhenIdle");
-  work();  // the window is shown at once
+  if (testing::Fake().handler_depth > 0) {
+    testing::Fake().idle_work.push_back(work);
+  } else {
+    work();  // outside a handler the window shows everything at once
+  }
 }
 
 void FakeWindowToolkit::SetControlFocus(Control control) {
@@ -185,15 +230,16 @@ std::optional<size_t> FakeWindowToolkit::ShowBookshelf(const std::vector<ShelfRo
 }
 
 void FakeWindowToolkit::SetStatusText(Control, int panel, const std::string& text) {
-  if (panel < 0 || panel >= static_cast<int>(testing::Fake().panels.size())) return;
+  if (!IsStatusPanel(panel)) return;
   testing::Fake().panels[panel] = text;
   Record("SetStatusText " + std::to_string(panel) + " " + text);
 }
 
 bool FakeWindowToolkit::SelectControlStyle(int style) {
-  testing::Fake().control_style = style;
+  const int installed_before = testing::Fake().control_style;
+  testing::Fake().control_style = IsFlatStyle(style) ? style : 0;
   Record("SelectControlStyle " + std::to_string(style));
-  return true;
+  return StyleSelectionResult(style, installed_before);
 }
 
 void FakeWindowToolkit::SetEditTextEncoding(Control, const std::string& encoding) {
@@ -201,6 +247,7 @@ void FakeWindowToolkit::SetEditTextEncoding(Control, const std::string& encoding
 }
 
 void FakeWindowToolkit::SelectEditBytes(Control, int64_t start, int64_t length) {
+  FlushAppends();
   testing::Fake().selection_start = start;
   testing::Fake().selection_length = length;
 }
@@ -233,7 +280,9 @@ bool FakeWindowToolkit::WaitForWork(const std::string&, const std::function<int(
     cancel();
     return false;
   }
+  testing::Fake().waiting = true;
   while (poll() >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  testing::Fake().waiting = false;
   return true;
 }
 

@@ -6,8 +6,9 @@
 
 #include "toolkit/controls.h"
 
-// The main window as designed: one row per control, in definition order. Texts are the
-// program's own GBK bytes; the readable form stands in the comment beside each.
+// The main window as designed, for every shell and the fake alike: one row per control, in
+// definition order. Texts are the program's own GBK bytes; the readable form stands in the
+// comment beside each.
 namespace sablorin {
 
 enum class ControlKind {
@@ -174,6 +175,40 @@ inline constexpr int kMinimumWindowHeight = 240;
 
 inline constexpr int kSliderPageStep = 5;
 inline constexpr int kSliderLineStep = 1;
+/** Sizes given to controls are clamped to 0..this. */
 inline constexpr int kLargestControlSize = 32627;
+/** The outer width and height a minimised window reports: its text view gets 0 by 0 until
+ * the window is restored. */
+inline constexpr int kMinimisedOuterSize = 0;
+
+// The flat style's accents, by style number; a disabled control is framed in the button
+// face darkened by kDisabledDarkening instead.
+struct AccentColours {
+  int style;
+  Colour edit_frame;      // edit boxes, combo boxes, spin buttons
+  Colour button_outline;  // push buttons
+  Colour group_frame;     // group boxes
+};
+inline constexpr std::array<AccentColours, 3> kFlatStyles = {{
+    {1, 0x00BD9E7B, 0x00733C00, 0x00BFB8BF},
+    {2, 0x007FB9A4, 0x00066237, 0x00BFB8BF},
+    {3, 0x00D7C5C6, 0x00743C00, 0x00BFB8BF},
+}};
+inline constexpr Colour kDisabledDarkening = 0x202020;
+
+constexpr bool FlatStylesAreNumberedInOrder() {
+  for (size_t i = 0; i < kFlatStyles.size(); ++i) {
+    if (kFlatStyles[i].style != static_cast<int>(i) + 1) return false;
+  }
+  return true;
+}
+static_assert(FlatStylesAreNumberedInOrder(), "row i of kFlatStyles must be style i + 1");
+
+/** Whether `style` draws the standard controls flat (1 to 3). */
+constexpr bool IsFlatStyle(int style) {
+  return style >= 1 && style <= static_cast<int>(kFlatStyles.size());
+}
+/** The accents of a flat style. */
+constexpr const AccentColours& AccentsOf(int style) { return kFlatStyles[style - 1]; }
 
 }  // namespace sablorin
