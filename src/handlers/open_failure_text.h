@@ -6,7 +6,7 @@
 
 namespace sablorin {
 
-/** Why a book did not open, in the program's language (GBK bytes). */
+/** Why a book did not open, in the program's language (UTF-8). */
 std::string OpenFailureReason(const OpenFailure& failure);
 
 }  // namespace sablorin

@@ -20,13 +20,10 @@ namespace sablorin {
 namespace {
 
 constexpr char kFirstPageMark[] = "\xCA\xD7\xD2\xB3";  // 首页
-// 无法打开这本书：
-constexpr char kCannotOpen[] = "\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA\xD5\xE2\xB1\xBE\xCA\xE9\xA3\xBA";
-constexpr char kReason[] = "\xD4\xAD\xD2\xF2\xA3\xBA";  // 原因：
-// 只能打开 .txt 文本书：路径里没有“txt”
-constexpr char kNotATextBook[] =
-    "\xD6\xBB\xC4\xDC\xB4\xF2\xBF\xAA .txt \xCE\xC4\xB1\xBE\xCA\xE9\xA3\xBA\xC2\xB7\xBE\xB6"
-    "\xC0\xEF\xC3\xBB\xD3\xD0\xA1\xB0txt\xA1\xB1";
+// The program's messages, in UTF-8 as every text but the window's design.
+constexpr char kCannotOpen[] = "无法打开这本书：";
+constexpr char kReason[] = "原因：";
+constexpr char kNotATextBook[] = "只能打开 .txt 文本书：路径里没有“txt”";
 
 std::string Setting(const char* section) { return ReadSetting(section, "1", ""); }
 

@@ -10,7 +10,8 @@
 #include "toolkit/controls.h"
 
 // The operations through which every handler acts on the main window. No toolkit type
-// crosses this header: texts are byte strings and decoded only where they are shown.
+// crosses this header: texts are byte strings, decoded only where they are shown, in the
+// forms toolkit/text_form.h gives (the handlers' own messages are UTF-8).
 namespace sablorin {
 
 // From kBookshelf on, events come from the main window beyond its design: its shortcuts,

@@ -8,19 +8,15 @@
 namespace sablorin {
 namespace {
 
+// In UTF-8 like every message, so that the system's reason, in the locale's words, shows
+// in the same line without being garbled.
 TEST(OpenFailureReason, SaysWhyInChinese) {
   const std::pair<OpenFailure, std::string> cases[] = {
-      {{OpenFailureKind::kNotFound, ENOENT},
-       "\xCE\xC4\xBC\xFE\xB2\xBB\xB4\xE6\xD4\xDA"},  // 文件不存在
-      {{OpenFailureKind::kNoPermission, EACCES},
-       "\xC3\xBB\xD3\xD0\xB6\xC1\xC8\xA1\xD5\xE2\xB8\xF6\xCE\xC4\xBC\xFE\xB5\xC4\xC8\xA8\xCF\xDE"},
-      {{OpenFailureKind::kDirectory, EISDIR},  // 这是一个文件夹，不是文件
-       "\xD5\xE2\xCA\xC7\xD2\xBB\xB8\xF6\xCE\xC4\xBC\xFE\xBC\xD0\xA3\xAC\xB2\xBB\xCA\xC7\xCE\xC4"
-       "\xBC\xFE"},
-      {{OpenFailureKind::kNotRegularFile, EINVAL},
-       "\xD5\xE2\xB2\xBB\xCA\xC7\xC6\xD5\xCD\xA8\xCE\xC4\xBC\xFE"},  // 这不是普通文件
-      {{OpenFailureKind::kOther, EIO},
-       std::string("\xCF\xB5\xCD\xB3\xB4\xED\xCE\xF3\xA3\xBA") + std::strerror(EIO)},  // 系统错误：
+      {{OpenFailureKind::kNotFound, ENOENT}, "文件不存在"},
+      {{OpenFailureKind::kNoPermission, EACCES}, "没有读取这个文件的权限"},
+      {{OpenFailureKind::kDirectory, EISDIR}, "这是一个文件夹，不是文件"},
+      {{OpenFailureKind::kNotRegularFile, EINVAL}, "这不是普通文件"},
+      {{OpenFailureKind::kOther, EIO}, std::string("系统错误：") + std::strerror(EIO)},
   };
   for (const auto& [failure, reason] : cases) {
     EXPECT_EQ(OpenFailureReason(failure), reason) << static_cast<int>(failure.kind);

@@ -272,11 +272,7 @@ TEST_F(PageNavigationTest, ABookThatCannotBeOpenedIsReportedAndChangesNothing) {
   Choose(missing);
   ASSERT_EQ(Fake().warnings.size(), 1u);
   EXPECT_EQ(Fake().warnings[0],
-            (std::vector<std::string>{"\xCE\xDE\xB7\xA8\xB4\xF2\xBF\xAA\xD5\xE2\xB1\xBE\xCA\xE9\xA3"
-                                      "\xBA",  // 无法打开这本书：
-                                      missing,
-                                      "\xD4\xAD\xD2\xF2\xA3\xBA\xCE\xC4\xBC\xFE\xB2\xBB\xB4\xE6\xD4"
-                                      "\xDA"}));  // 原因：文件不存在
+            (std::vector<std::string>{"无法打开这本书：", missing, "原因：文件不存在"}));
   EXPECT_EQ(Fake().view, view);
   EXPECT_EQ(Fake().panels[0], book_);
   EXPECT_EQ(Fake().panels[2], "8400");
