@@ -168,6 +168,7 @@ void FakeWindowToolkit::ShowEditTextStart(Control) {
 }
 
 void FakeWindowToolkit::ShowEditTextEnd(Control) {
+  FlushAppends();
   testing::Fake().view_at_start = false;
   Record("ShowEditTextEnd");
 }
