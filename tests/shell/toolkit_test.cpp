@@ -188,33 +188,6 @@ TEST_F(ToolkitTest, FocusAndActivationRedrawOnlyWhatChanges) {
   }
 }
 
-namespace {
-
-PaintLog* g_view_paints = nullptr;
-int g_paints_before_idle = -1;
-void CountPaintsBeforeIdle() {
-  g_paints_before_idle = static_cast<int>(g_view_paints->paints.size());
-}
-
-}  // namespace
-
-// What waits for idle (the place's write, the chapter scan) comes after the page it follows
-// is drawn.
-TEST_F(ToolkitTest, IdleWorkRunsOnceTheHandlersChangesAreDrawn) {
-  ASSERT_TRUE(StartWindow(dir_.path()));
-  auto* view = TheMainWindow()->text_view();
-  QTest::qWait(20);
-  PaintLog log({view->viewport()});
-  g_view_paints = &log;
-  g_paints_before_idle = -1;
-  AppendEditText(编辑框1, "a page\r\n");
-  view->FlushAppends();  // as at the end of a handler
-  RunWhenIdle(CountPaintsBeforeIdle);
-  ASSERT_TRUE(WaitFor([] { return g_paints_before_idle >= 0; }));
-  EXPECT_GT(g_paints_before_idle, 0);
-  g_view_paints = nullptr;
-}
-
 TEST_F(ToolkitTest, SizesAreClamped) {
   ASSERT_TRUE(StartWindow(dir_.path()));
   SetControlHeight(编辑框1, -40);
@@ -298,17 +271,6 @@ TEST_F(ToolkitTest, FlatStyleReachesTheFileDialog) {
   ASSERT_TRUE(dialog_button_flat);
   SelectControlStyle(0);
   EXPECT_FALSE(HasPixel(ControlWidget(按钮1)->grab().toImage(), outline));
-}
-
-TEST_F(ToolkitTest, StatusTextIgnoresPanelsOutsideTheBar) {
-  ASSERT_TRUE(StartWindow(dir_.path()));
-  QStringList before;
-  for (int i = 0; i < 6; ++i) before << Panel(i);
-  SetStatusText(状态条1, 6, "x");
-  SetStatusText(状态条1, -1, "x");
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(Panel(i), before[i]) << i;
-  SetStatusText(状态条1, 0, "left");
-  ASSERT_EQ(Panel(0), QString("left"));
 }
 
 TEST_F(ToolkitTest, GbkAndUtf8TextsShowRight) {

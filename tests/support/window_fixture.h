@@ -19,6 +19,7 @@
 #include "handlers/page_navigation.h"
 #include "reader/book_file.h"
 #include "reader/settings.h"
+#include "shell/control_style.h"
 #include "shell/main_window.h"
 #include "shell/open_dialog.h"
 #include "shell/shown_text.h"
@@ -35,6 +36,8 @@ inline void ResetProcessState() {
   BookHandle = LinesRead = TitleColourStep = 0;
   LastPosition = 0;
   BookPath.clear();
+  // The flat style is the application's: a new run starts without it.
+  if (auto* style = dynamic_cast<ControlStyle*>(QApplication::style())) style->SetFlatStyle(0);
 }
 
 /** Starts the program's window as a new run in `directory` would, and waits until shown. */
