@@ -15,11 +15,13 @@
 #include "handlers/encoding_choice.h"
 #include "handlers/find_in_book.h"
 #include "handlers/page_navigation.h"
+#include "handlers/store_warnings.h"
 #include "handlers/window_events.h"
 #include "reader/os_file.h"
 #include "reader/os_store.h"
 #include "reader/paths.h"
 #include "reader/settings.h"
+#include "reader/settings_store.h"
 #include "shell/main_window.h"
 #include "toolkit/toolkit.h"
 
@@ -50,6 +52,9 @@ constexpr EventBinding kEventBindings[] = {
     {kMainWindow, Event::kUnmarkChapter, UnmarkChapterRequested},
     {kMainWindow, Event::kScrolledPastTop, ScrolledPastTop},
 };
+
+// At the end, how long changes held up by another copy's lock may wait for it.
+constexpr std::chrono::seconds kLastLockWait{10};
 
 bool g_starting = false;
 
@@ -109,6 +114,7 @@ std::span<const EventBinding> ProgramEventBindings() { return kEventBindings; }
 
 int StartRoutine(const std::string& book) {
   CreateMainWindow(kEventBindings);
+  RunWhenIdle(TellStoreRefusals);  // a settings folder refused at start-up
   if (TheMainWindow()) {
     if (book.empty()) {
       OpenLastBook();
@@ -120,6 +126,8 @@ int StartRoutine(const std::string& book) {
   StopChapterIndex();  // a scan under way ends with the window
   WaitForChapterScans(std::chrono::seconds(2));
   FlushKeptWrites();  // what the last handler kept for later is stored before the end
+  // With the window gone, a change held up by another copy's lock may wait longer.
+  StoreWaitingChanges(kLastLockWait);
   return 0;
 }
 

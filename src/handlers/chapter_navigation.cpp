@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "handlers/page_navigation.h"
+#include "handlers/store_warnings.h"
 #include "reader/book_file.h"
 #include "reader/chapter_index.h"
 #include "reader/chapter_rules.h"
@@ -90,6 +91,7 @@ void StoreMarks() {
   if (!WriteChapterMarks(BookPath, State().marks)) {
     ShowNotice("章节标记未能保存");
   }
+  TellStoreRefusals();
 }
 
 }  // namespace

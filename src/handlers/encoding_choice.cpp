@@ -13,7 +13,7 @@ void EncodingChosen() {
   UseEncoding(chosen ? *chosen : DetectBookEncoding(BookHandle));
   // Kept with the book's place; "" lets the book be detected again.
   const std::string stored = chosen ? std::string(EncodingName(*chosen)) : "";
-  UpdatePlaceOf(BookPath, [&](Place& place) { place.encoding = stored; });
+  UpdatePlaceOf(BookPath, [stored](Place& place) { place.encoding = stored; });
 }
 
 }  // namespace sablorin

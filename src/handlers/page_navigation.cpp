@@ -8,6 +8,7 @@
 
 #include "handlers/chapter_navigation.h"
 #include "handlers/open_failure_text.h"
+#include "handlers/store_warnings.h"
 #include "reader/book_file.h"
 #include "reader/paths.h"
 #include "reader/places.h"
@@ -47,13 +48,13 @@ void StorePlace() {
       WriteSettings({{"fanye", "1", mark}, {"num", "1", start}});
       return;
     }
-    UpdatePlaceOf(path, [&](Place& place) {
+    UpdatePlaceOf(path, [start, mark, now = std::time(nullptr)](Place& place) {
       place.page_start = start;
       place.back_mark = mark;
-      place.last_read = std::time(nullptr);
+      place.last_read = now;
     });
   });
-  RunWhenIdle(FlushKeptWrites);
+  RunWhenIdle(StoreKeptWrites);
 }
 
 // The book on display gives way to the one just opened.
@@ -76,13 +77,15 @@ void ReadBookIn(std::optional<TextEncoding> chosen) {
 // its place joins the others, and the book chosen joins them at the place it opens at.
 void SwapPlaces(const std::string& last, const Place& opened) {
   const BookStart previous = last.empty() ? BookStart() : ReadBookStart(last);
-  UpdatePlaces([&](PlaceList& list) {
+  // What the change needs is read now: it may wait for another copy's lock.
+  const std::string page_start = Setting("num"), back_mark = Setting("fanye");
+  UpdatePlaces([=](PlaceList& list) {
     if (!last.empty()) {
       // A book gone from its path (renamed, moved) keeps the identity it was known by.
       const bool gone = previous.first_bytes.empty();
       const Place* known = list.Find(last, previous.first_bytes);
       list.Remember({last, gone && known ? known->identity : IdentityOf(previous.first_bytes),
-                     gone && known ? known->size : previous.size, Setting("num"), Setting("fanye"),
+                     gone && known ? known->size : previous.size, page_start, back_mark,
                      known ? known->last_read : opened.last_read, known ? known->encoding : ""});
     }
     list.Remember(opened);
@@ -175,9 +178,11 @@ int64_t PageOnDisplay() { return PageLineStarts.empty() ? 0 : PageLineStarts.fro
 
 void UpdatePlaceOf(const std::string& path, const std::function<void(Place&)>& change) {
   const BookStart start = ReadBookStart(path);
-  UpdatePlaces([&](PlaceList& list) {
+  // What the change needs is taken now: it may wait for another copy's lock.
+  const Place fresh{path, {}, 0, PageStart, BackMark, std::time(nullptr), ""};
+  UpdatePlaces([path, start, change, fresh](PlaceList& list) {
     const Place* known = list.Find(path, start.first_bytes);
-    Place place = known ? *known : Place{path, {}, 0, PageStart, BackMark, std::time(nullptr), ""};
+    Place place = known ? *known : fresh;
     place.path = path;
     if (!known || !start.first_bytes.empty()) {
       place.identity = IdentityOf(start.first_bytes);
@@ -262,7 +267,7 @@ void OpenChosenBook(const std::string& path) {
                      {"fanye", "1", place.back_mark},
                      {"num", "1", place.page_start}});
     });
-    RunWhenIdle(FlushKeptWrites);
+    RunWhenIdle(StoreKeptWrites);
   }
   // The back button goes somewhere from any page but the first, and to a mark further in.
   const bool mark_further =
@@ -381,7 +386,8 @@ void BookshelfRequested() {
                     on_display ? std::time(nullptr) : place.last_read, on_display});
   }
   const std::optional<size_t> chosen = ShowBookshelf(rows, [&](size_t row) {
-    return row < rows.size() && UpdatePlaces([&](PlaceList& list) { list.Forget(rows[row].path); });
+    return row < rows.size() &&
+           UpdatePlaces([path = rows[row].path](PlaceList& list) { list.Forget(path); });
   });
   if (chosen && *chosen < rows.size()) OpenChosenBook(rows[*chosen].path);
 }

@@ -11,7 +11,9 @@
 #include "reader/os_store.h"
 #include "reader/os_thread.h"
 #include "reader/settings.h"
+#include "reader/settings_store.h"
 #include "reader/text.h"
+#include "reader/utf8.h"
 
 namespace sablorin {
 namespace {
@@ -35,10 +37,16 @@ std::string CacheFolder() {
   return home.empty() ? "" : ConcatText(home, "/.cache/sablorin");
 }
 
+std::string CacheName(const std::string& path) { return ConcatText(HexName(path), ".chapters"); }
+
+std::string MarksName(const std::string& path) {
+  return ConcatText("chapter-marks/", HexName(path));
+}
+
 std::string StampText(const os::FileStamp& stamp, TextEncoding encoding) {
-  return ConcatText(EncodingName(encoding), "\t", NumberToText(stamp.size), "\t",
-                    NumberToText(stamp.modified_ns), "\t",
-                    NumberToText(static_cast<int64_t>(stamp.inode)));
+  return ConcatText(
+      EncodingName(encoding), "\t", NumberToText(stamp.size), "\t", NumberToText(stamp.modified_ns),
+      "\t", NumberToText(static_cast<int64_t>(stamp.inode)), "\t", NumberToText(stamp.changed_ns));
 }
 
 // Titles are kept one a line: tabs and line ends inside them become spaces.
@@ -74,14 +82,43 @@ bool SplitOffset(std::string_view line, int64_t& offset, std::string_view& rest)
 
 void WriteCache(const std::string& path, TextEncoding encoding, const os::FileStamp& stamp,
                 const std::vector<Chapter>& chapters) {
-  const std::string folder = CacheFolder();
-  if (folder.empty() || !os::MakeFolders(folder)) return;
+  const os::StoreFolder folder = OpenStoreFolder(CacheFolder(), true);
+  if (!folder.held()) return;
   std::string text = ConcatText(kCacheHeader, "\n", StampText(stamp, encoding), "\n");
   for (const Chapter& chapter : chapters) {
     text += ConcatText(NumberToText(chapter.offset), "\t", NumberToText(chapter.level), "\t",
                        OneLine(chapter.title), "\n");
   }
-  os::StoreFile(os::FinalTarget(ChapterCacheFile(path)), text);  // a lost cache costs a scan
+  folder.Store(CacheName(path), text);  // a lost cache costs a scan
+}
+
+// Whether a line of the book starts at each offset (rising): the unit before it ends a line.
+bool StartLines(const std::string& path, TextEncoding encoding,
+                const std::vector<Chapter>& chapters) {
+  const os::OpenResult opened = os::OpenForReading(path);
+  if (opened.handle < 0) return false;
+  const int unit = UnitSize(encoding);
+  const std::string_view line_feed = LineBreak(encoding).substr(static_cast<size_t>(unit));
+  const std::string_view carriage_return = LineBreak(encoding).substr(0, static_cast<size_t>(unit));
+  bool all = true;
+  for (const Chapter& chapter : chapters) {
+    if (chapter.offset == 0) continue;
+    char before[2];
+    all = chapter.offset % unit == 0 &&
+          os::ReadAt(opened.handle, before, static_cast<size_t>(unit), chapter.offset - unit) ==
+              unit &&
+          (std::string_view(before, static_cast<size_t>(unit)) == line_feed ||
+           std::string_view(before, static_cast<size_t>(unit)) == carriage_return);
+    if (!all) break;
+  }
+  os::Close(opened.handle);
+  return all;
+}
+
+// The marks file as this version writes it for this book, or nothing.
+bool IsMarksOf(std::string_view text, const std::string& path) {
+  const std::vector<std::string_view> lines = Lines(text);
+  return lines.size() >= 2 && lines[0] == kMarksHeader && lines[1] == path;
 }
 
 }  // namespace
@@ -98,11 +135,9 @@ std::vector<Chapter> ApplyMarks(std::vector<Chapter> chapters, const ChapterMark
 
 ChapterMarks ReadChapterMarks(const std::string& path) {
   ChapterMarks marks;
-  const auto text =
-      os::ReadWholeFile(ConcatText(SettingsFolder(), "/chapter-marks/", HexName(path)));
-  if (!text) return marks;
-  const std::vector<std::string_view> lines = Lines(*text);
-  if (lines.size() < 2 || lines[0] != kMarksHeader || lines[1] != path) return marks;
+  const os::StoreRead read = ReadBesideSettings(MarksName(path));
+  if (!read.content || !IsMarksOf(*read.content, path)) return marks;
+  const std::vector<std::string_view> lines = Lines(*read.content);
   for (size_t i = 2; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     if (line.size() < 2) continue;
@@ -117,41 +152,63 @@ ChapterMarks ReadChapterMarks(const std::string& path) {
 
 bool WriteChapterMarks(const std::string& path, const ChapterMarks& marks) {
   if (path.find('\n') != std::string::npos) return false;
-  const std::string folder = ConcatText(SettingsFolder(), "/chapter-marks");
-  if (!os::MakeFolders(folder)) return false;
   std::string text = ConcatText(kMarksHeader, "\n", path, "\n");
   for (int64_t offset : marks.not_chapters) text += ConcatText("-", NumberToText(offset), "\n");
   for (const auto& [offset, title] : marks.chapters) {
     text += ConcatText("+", NumberToText(offset), "\t", OneLine(title), "\n");
   }
-  const std::string file = os::FinalTarget(ConcatText(folder, "/", HexName(path)));
-  os::WriterLock lock(file);
-  return os::StoreFile(file, text);
+  return ChangeBesideSettings(
+      MarksName(path),
+      [text = std::move(text),
+       path](const std::optional<std::string>& old) -> std::optional<std::string> {
+        // Another version's marks, or another book's, are kept as they are.
+        if (old && !old->empty() && !IsMarksOf(*old, path)) {
+          NoteStoreRefusal(ChapterMarksFile(path), os::StoreRefusal::kUnknownContent);
+          return std::nullopt;
+        }
+        return text;
+      });
+}
+
+std::string ChapterMarksFile(const std::string& path) {
+  return ConcatText(SettingsFolder(), "/", MarksName(path));
 }
 
 std::string ChapterCacheFile(const std::string& path) {
-  return ConcatText(CacheFolder(), "/", HexName(path), ".chapters");
+  return ConcatText(CacheFolder(), "/", CacheName(path));
 }
 
 std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path,
                                                      TextEncoding encoding) {
   const auto stamp = os::StampOf(path);
-  if (!stamp || CacheFolder().empty()) return std::nullopt;
-  const auto text = os::ReadWholeFile(ChapterCacheFile(path));
-  if (!text) return std::nullopt;
-  const std::vector<std::string_view> lines = Lines(*text);
+  if (!stamp) return std::nullopt;
+  const os::StoreFolder folder = OpenStoreFolder(CacheFolder(), false);
+  const os::StoreRead read = folder.Read(CacheName(path));
+  if (!read.content) {
+    if (folder.held() && read.refusal != os::StoreRefusal::kMissing) {
+      NoteStoreRefusal(ChapterCacheFile(path), read.refusal);
+    }
+    return std::nullopt;
+  }
+  const std::vector<std::string_view> lines = Lines(*read.content);
   if (lines.size() < 2 || lines[0] != kCacheHeader || lines[1] != StampText(*stamp, encoding)) {
     return std::nullopt;  // another book at this path, or the book changed
   }
+  // Nothing read is trusted: offsets rise within the book, levels and titles are the scan's.
   std::vector<Chapter> chapters;
   for (size_t i = 2; i < lines.size(); ++i) {
     int64_t offset;
     std::string_view rest;
-    if (!SplitOffset(lines[i], offset, rest) || rest.size() < 2 || rest[1] != '\t') {
+    if (!SplitOffset(lines[i], offset, rest) || rest.size() < 2 || rest[1] != '\t' ||
+        (rest[0] != '0' && rest[0] != '1') || offset >= stamp->size ||
+        (!chapters.empty() && offset <= chapters.back().offset)) {
       return std::nullopt;
     }
-    chapters.push_back({offset, std::string(rest.substr(2)), rest[0] == '0' ? 0 : 1});
+    const std::string_view title = rest.substr(2);
+    if (ValidUtf8(title) != title) return std::nullopt;
+    chapters.push_back({offset, std::string(title), rest[0] == '0' ? 0 : 1});
   }
+  if (!StartLines(path, encoding, chapters)) return std::nullopt;
   return chapters;
 }
 

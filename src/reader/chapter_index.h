@@ -35,6 +35,8 @@ std::vector<Chapter> ApplyMarks(std::vector<Chapter> chapters, const ChapterMark
 ChapterMarks ReadChapterMarks(const std::string& path);
 /** Keeps the marks for the book; false when they could not be stored. */
 bool WriteChapterMarks(const std::string& path, const ChapterMarks& marks);
+/** The file that keeps the marks of the book at `path`. */
+std::string ChapterMarksFile(const std::string& path);
 
 /** The file that caches the chapters of the book at `path`. */
 std::string ChapterCacheFile(const std::string& path);

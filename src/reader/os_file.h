@@ -29,16 +29,14 @@ int64_t FileSize(int handle);
 
 void Close(int handle);
 
-/** The whole file, or nothing when it is missing or cannot be read. `missing` tells which. */
-std::optional<std::string> ReadWholeFile(const std::string& path, bool* missing = nullptr);
-
 /** The running program's own full path; "" if the system does not tell. */
 std::string ExecutablePath();
 
-/** What tells one version of a file from another: a replaced or rewritten file differs. */
+/** What tells one version of a file from another: a replaced or rewritten file differs,
+ * also when its modification time was set back (the change time cannot be). */
 struct FileStamp {
   uint64_t device = 0, inode = 0;
-  int64_t size = 0, modified_ns = 0;
+  int64_t size = 0, modified_ns = 0, changed_ns = 0;
   bool operator==(const FileStamp&) const = default;
 };
 
@@ -61,10 +59,8 @@ bool IsFolder(const std::string& path);
 /** Whether the user may write the existing file or folder at `path`. */
 bool MayWrite(const std::string& path);
 
-/** Whether the folder belongs to the user running the program. */
-bool OwnsFolder(const std::string& folder);
-
-/** The user's home folder: $HOME, else the password database's; "" if neither says. */
+/** The user's home folder: $HOME when it is a full path, else the password database's; ""
+ * if neither says. */
 std::string HomeFolder();
 
 /** Creates the folder and any missing parent, for the user alone; true if it exists. */

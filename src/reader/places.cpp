@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <map>
 #include <optional>
 #include <unordered_set>
 
 #include "reader/fnv.h"
 #include "reader/os_file.h"
-#include "reader/os_store.h"
 #include "reader/settings.h"
+#include "reader/settings_store.h"
 #include "reader/text.h"
 
 namespace sablorin {
 namespace {
 
 constexpr std::string_view kHeader = "sablorin places 1";
+constexpr char kPlacesName[] = "places.txt";
 constexpr char kHex[] = "0123456789ABCDEF";
 
 // Fields are tab-separated and entries one a line, so control bytes and '%' are escaped.
@@ -222,66 +222,71 @@ bool PlaceList::Forget(const std::string& path) {
   return std::erase_if(places_, [&](const Entry& entry) { return entry.place.path == path; }) > 0;
 }
 
-std::string PlacesFile() { return ConcatText(SettingsFolder(), "/places.txt"); }
+std::string PlacesFile() { return ConcatText(SettingsFolder(), "/", kPlacesName); }
+
+bool PlaceList::IsOurs(std::string_view text) {
+  return text.empty() || text.substr(0, text.find('\n')) == kHeader;
+}
 
 namespace {
 
-// The places as last read or written, with the stamp of the file they came from: a shelf
-// of thousands of books is parsed again only when another copy of the program changed it.
-struct CachedPlaces {
-  os::FileStamp stamp;
+// The places last parsed or stored, with their text: a shelf of thousands of books is
+// parsed again only when the file changed.
+struct ParsedPlaces {
+  std::string text;
   PlaceList list;
 };
 
-// By file: there is one in a run, but tests and benchmarks switch between folders.
-CachedPlaces& Cache(const std::string& file) {
-  static std::map<std::string, CachedPlaces> cache;
-  return cache[file];
+ParsedPlaces& Parsed() {
+  static ParsedPlaces parsed;
+  return parsed;
 }
 
-// The cached places of `file`, brought up to date; nullptr when it cannot be read.
-CachedPlaces* Load(const std::string& file) {
-  CachedPlaces& cache = Cache(file);
-  const std::optional<os::FileStamp> before = os::StampOf(file);
-  if (!before) {
-    cache = {};
-    return &cache;
+const PlaceList& ParsedFrom(const std::string& text) {
+  ParsedPlaces& parsed = Parsed();
+  if (parsed.text != text || text.empty()) parsed = {text, PlaceList::Parse(text)};
+  return parsed.list;
+}
+
+// The places the file holds; none when it is missing, unreadable or another version's.
+const PlaceList& ReadList() {
+  static const PlaceList kNone;
+  FlushKeptWrites();
+  const os::StoreRead read = ReadBesideSettings(kPlacesName);
+  if (!read.content) return kNone;
+  if (!PlaceList::IsOurs(*read.content)) {
+    NoteStoreRefusal(PlacesFile(), os::StoreRefusal::kUnknownContent);
+    return kNone;
   }
-  if (cache.stamp == *before) return &cache;
-  const std::optional<std::string> text = os::ReadWholeFile(file);
-  if (!text) return nullptr;
-  cache.list = PlaceList::Parse(*text);
-  // Changed while it was read: use what was read, but do not trust the stamp for it.
-  cache.stamp = os::StampOf(file) == before ? *before : os::FileStamp();
-  return &cache;
+  return ParsedFrom(*read.content);
 }
 
 }  // namespace
 
-PlaceList ReadPlaces() {
-  FlushKeptWrites();
-  const CachedPlaces* places = Load(PlacesFile());
-  return places ? places->list : PlaceList();
-}
+PlaceList ReadPlaces() { return ReadList(); }
 
 std::optional<Place> LookUpPlace(const std::string& path, std::string_view first_bytes) {
-  FlushKeptWrites();
-  const CachedPlaces* places = Load(PlacesFile());
-  const Place* place = places ? places->list.Find(path, first_bytes) : nullptr;
+  const Place* place = ReadList().Find(path, first_bytes);
   return place ? std::optional<Place>(*place) : std::nullopt;
 }
 
-bool UpdatePlaces(const std::function<void(PlaceList&)>& change) {
+bool UpdatePlaces(std::function<void(PlaceList&)> change) {
   FlushKeptWrites();
-  const std::string file = FileToWrite("places.txt");
-  const os::WriterLock lock(file);
-  CachedPlaces* places = Load(file);
-  if (!places) return false;  // never replace what could not be read
-  change(places->list);
-  const bool stored = os::StoreFile(file, places->list.Serialise());
-  // Unstored changes must not pass for the file's content.
-  places->stamp = stored ? os::StampOf(file).value_or(os::FileStamp()) : os::FileStamp();
-  return stored;
+  return ChangeBesideSettings(
+      kPlacesName,
+      [change =
+           std::move(change)](const std::optional<std::string>& old) -> std::optional<std::string> {
+        // Another version's places are kept as they are, not replaced by this one's.
+        if (old && !PlaceList::IsOurs(*old)) {
+          NoteStoreRefusal(PlacesFile(), os::StoreRefusal::kUnknownContent);
+          return std::nullopt;
+        }
+        PlaceList list = old ? ParsedFrom(*old) : PlaceList();
+        change(list);
+        std::string text = list.Serialise();
+        Parsed() = {text, std::move(list)};
+        return text;
+      });
 }
 
 BookStart ReadBookStart(const std::string& path) {

@@ -43,6 +43,9 @@ BookIdentity IdentityOf(std::string_view first_bytes);
 class PlaceList {
  public:
   static PlaceList Parse(std::string_view text);
+  /** Whether the text is a places file of this version (or empty): only such a file is
+   * replaced; another version's is kept as it is. */
+  static bool IsOurs(std::string_view text);
   std::string Serialise() const;
 
   /** The place of the book at `path` starting with `first_bytes`, if it was read before. */
@@ -75,8 +78,12 @@ PlaceList ReadPlaces();
 /** The place of the book at `path` starting with `first_bytes`, if it was read before. */
 std::optional<Place> LookUpPlace(const std::string& path, std::string_view first_bytes);
 
-/** Reads, changes and stores the places under the writers' lock; false if not stored. */
-bool UpdatePlaces(const std::function<void(PlaceList&)>& change);
+/**
+ * Reads, changes and stores the places under the writers' lock; false if not stored. The
+ * change may wait for another copy's lock and run again on a newer list, so it owns what
+ * it uses and depends on nothing but the list.
+ */
+bool UpdatePlaces(std::function<void(PlaceList&)> change);
 
 struct BookStart {
   std::string first_bytes;  // what its identity is made of; "" if unreadable

@@ -8,29 +8,15 @@
 #include "reader/ini_file.h"
 #include "reader/os_file.h"
 #include "reader/os_store.h"
-#include "reader/os_transcode.h"
 #include "reader/settings_location.h"
+#include "reader/settings_store.h"
+#include "reader/settings_text.h"
 #include "reader/text.h"
 
 namespace sablorin {
 namespace {
 
 constexpr size_t kLongestValue = 10239;
-// The program's texts are GBK; GB18030 reads the same bytes and can hold every character
-// that a UTF-16 settings file may.
-constexpr char kProgramEncoding[] = "GB18030";
-
-struct Utf16Form {
-  std::string_view mark;
-  const char* encoding;
-};
-constexpr Utf16Form kUtf16Forms[] = {{"\xFF\xFE", "UTF-16LE"}, {"\xFE\xFF", "UTF-16BE"}};
-
-// The settings as the program's bytes, and the UTF-16 form the file keeps, if any.
-struct SettingsText {
-  std::string content;
-  const Utf16Form* utf16 = nullptr;
-};
 
 std::deque<std::function<void()>>& KeptWrites() {
   static std::deque<std::function<void()>> writes;
@@ -45,29 +31,6 @@ std::optional<std::string>& DirectoryOverride() {
 std::string_view SkipLeadingControlBytes(std::string_view s) {
   while (!s.empty() && s.front() >= 0x01 && s.front() <= 0x20) s.remove_prefix(1);
   return s;
-}
-
-// Nothing when the file exists but cannot be read or decoded; `missing` tells it apart.
-std::optional<SettingsText> Load(const std::string& path, bool* missing = nullptr) {
-  std::optional<std::string> bytes = os::ReadWholeFile(path, missing);
-  if (!bytes) return std::nullopt;
-  for (const Utf16Form& form : kUtf16Forms) {
-    if (bytes->rfind(form.mark, 0) != 0) continue;
-    std::optional<std::string> content = os::Transcode(
-        std::string_view(*bytes).substr(form.mark.size()), form.encoding, kProgramEncoding);
-    if (!content) return std::nullopt;
-    return SettingsText{std::move(*content), &form};
-  }
-  return SettingsText{std::move(*bytes), nullptr};
-}
-
-// The file's bytes for the settings, in the form the file had; nothing if they do not fit it.
-std::optional<std::string> Encode(const SettingsText& text) {
-  if (!text.utf16) return text.content;
-  std::optional<std::string> bytes =
-      os::Transcode(text.content, kProgramEncoding, text.utf16->encoding);
-  if (!bytes) return std::nullopt;
-  return std::string(text.utf16->mark) + *bytes;
 }
 
 }  // namespace
@@ -100,26 +63,23 @@ std::string ProgramDirectory() {
 
 void SetProgramDirectoryForTesting(const std::string& directory) {
   FlushKeptWrites();  // what was kept belongs to the folder before
+  StoreWaitingChanges(std::chrono::seconds(1));
   DirectoryOverride() = directory;
 }
 
 std::string SettingsFolder() {
   const std::string program = ProgramDirectory();
   const std::string beside = ConcatText(program, "/setup.ini");
-  const ProgramFolderFacts facts = {IsSystemFolder(program), os::MayWrite(beside),
-                                    os::OwnsFolder(program) && os::MayWrite(program)};
+  // Only a folder of the user's own that nobody else may write holds the settings.
+  const bool trusted = os::StoreFolder::Open(program, false).held();
+  const ProgramFolderFacts facts = {IsSystemFolder(program), trusted && os::MayWrite(beside),
+                                    trusted && os::MayWrite(program)};
   if (SettingsBesideProgram(facts)) return program;
   const std::string user = UserSettingsFolder(std::getenv("XDG_CONFIG_HOME"), os::HomeFolder());
   return user.empty() ? program : user;
 }
 
 std::string SettingsFile() { return ConcatText(SettingsFolder(), "/setup.ini"); }
-
-std::string FileToWrite(std::string_view name) {
-  const std::string folder = SettingsFolder();
-  os::MakeFolders(folder);  // the user's configuration folder is made by the first write
-  return os::FinalTarget(ConcatText(folder, "/", name));
-}
 
 std::string ReadSetting(const std::string& section, const std::string& key,
                         const std::string& default_value) {
@@ -129,10 +89,11 @@ std::string ReadSetting(const std::string& section, const std::string& key,
   const std::string_view section_name = SkipLeadingControlBytes(section);
   const std::string_view key_name = SkipLeadingControlBytes(key);
   if (path.empty() || section_name.empty() || key_name.empty()) return "";
-  const std::optional<SettingsText> text = Load(std::string(path));
+  const os::StoreRead read = ReadBesideSettings("setup.ini");
   std::string value = default_value;
-  if (text) {
-    if (auto stored = IniLookup(text->content, section_name, key_name)) value = std::move(*stored);
+  if (read.content) {
+    if (auto stored = LookUpSetting(*read.content, section_name, key_name))
+      value = std::move(*stored);
   }
   if (value.size() > kLongestValue) value.resize(kLongestValue);
   return value;
@@ -147,20 +108,9 @@ bool WriteSettings(const std::vector<SettingEntry>& entries) {
   for (const SettingEntry& entry : entries) {
     if (!IniCanStore(entry.section, entry.key, entry.value)) return false;
   }
-  const std::string file = FileToWrite("setup.ini");
-  // From the read to the replace no other copy of the program may write, or it would
-  // undo this write's entries, or this write would undo its.
-  const os::WriterLock lock(file);
-  bool missing = false;
-  std::optional<SettingsText> text = Load(file, &missing);
-  // A file that exists but cannot be read must not be replaced by these entries alone.
-  if (!text && !missing) return false;
-  if (!text) text.emplace();
-  for (const SettingEntry& entry : entries) {
-    text->content = IniStore(text->content, entry.section, entry.key, entry.value);
-  }
-  const std::optional<std::string> bytes = Encode(*text);
-  return bytes && os::StoreFile(file, *bytes);
+  return ChangeBesideSettings("setup.ini", [entries](const std::optional<std::string>& old) {
+    return StoreSettings(old, entries);
+  });
 }
 
 }  // namespace sablorin

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/settings_text.h"
+
 // setup.ini in the program's directory, read and written at the moment a value is
 // needed: nothing is cached, so two copies of the program see each other's writes. Each
 // write holds a lock from its read to its replace, so that no copy undoes another's entry.
@@ -23,20 +25,12 @@ std::string SettingsFolder();
 /** SettingsFolder joined with "/setup.ini". */
 std::string SettingsFile();
 
-/** Where a write of the file `name` beside the settings goes: its folder made as needed,
- * symbolic links followed to the file they name. */
-std::string FileToWrite(std::string_view name);
-
 /** The stored value, cut to 10,239 bytes, or `default_value` when there is none. */
 std::string ReadSetting(const std::string& section, const std::string& key,
                         const std::string& default_value);
 
 /** Stores the value; false leaves the old file as it was. */
 bool WriteSetting(const std::string& section, const std::string& key, const std::string& value);
-
-struct SettingEntry {
-  std::string section, key, value;
-};
 
 /** Stores entries that belong together in one write: all of them, or none. */
 bool WriteSettings(const std::vector<SettingEntry>& entries);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "reader/os_transcode.h"
 #include "support/handler_fixture.h"
 
 namespace sablorin {
@@ -351,6 +352,18 @@ TEST_F(PageNavigationTest, ABookPast4GiBPagesResumesAndPagesBackAcrossTheBoundar
   PreviousPageClicked();
   EXPECT_EQ(Fake().view, NumberedPage(1201, 3000));
   EXPECT_EQ(Fake().panels[2], std::to_string(kStart + 16800));
+}
+
+TEST_F(PageNavigationTest, AUtf16SettingsFileWrittenElsewhereResumesABookWithAChineseName) {
+  const std::string path = dir_.Write("红楼梦.txt", NumberedBook(1500));
+  const std::string text = "[suming]\r\n1=" + path + "\r\n[num]\r\n1=4200\r\n";
+  dir_.Write("setup.ini", "\xFF\xFE" + os::Transcode(text, "UTF-8", "UTF-16LE").value());
+  Choose(path);
+  EXPECT_EQ(Fake().view, NumberedPage(601, 1500));
+  NextPageClicked();
+  NewRun();
+  Choose(path);
+  EXPECT_EQ(Fake().view, NumberedPage(1201, 1500));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "reader/chapter_index.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -48,6 +51,48 @@ TEST_F(ChapterIndexTest, ScansInTheBackgroundThenServesTheCacheUntilTheBookChang
   EXPECT_FALSE(ReadChapterCache(book, TextEncoding::kGb18030));
   dir_.Write("book.txt", "第一章 甲\n正文\n第二章 乙\n正文\n第三章 丙\n");
   EXPECT_FALSE(ReadChapterCache(book, TextEncoding::kUtf8));
+}
+
+TEST_F(ChapterIndexTest, ABookRewrittenInPlaceWithItsSizeAndTimeKeptIsScannedAgain) {
+  const std::string book = dir_.Write("book.txt", "第一章 甲\n正文\n第二章 乙\n正文\n");
+  WaitFor(ChapterIndexer(book, TextEncoding::kUtf8));
+  ASSERT_TRUE(ReadChapterCache(book, TextEncoding::kUtf8));
+  struct stat before {};
+  ASSERT_EQ(::stat(book.c_str(), &before), 0);
+  // As a copy that keeps times does: the same size, new bytes, the old modification time.
+  for (struct stat after{}; ::stat(book.c_str(), &after) == 0 &&
+                            after.st_ctim.tv_nsec == before.st_ctim.tv_nsec &&
+                            after.st_ctim.tv_sec == before.st_ctim.tv_sec;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));  // past the clock's grain
+    const int fd = ::open(book.c_str(), O_WRONLY);
+    ASSERT_EQ(::pwrite(fd, "第一回", 9, 0), 9);
+    ::close(fd);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, book.c_str(), times, 0), 0);
+  }
+  EXPECT_FALSE(ReadChapterCache(book, TextEncoding::kUtf8));
+}
+
+TEST_F(ChapterIndexTest, ACacheThatDoesNotFitTheBookIsNotTrusted) {
+  const std::string book = dir_.Write("book.txt", "第一章 甲\n正文\n第二章 乙\n正文\n");
+  WaitFor(ChapterIndexer(book, TextEncoding::kUtf8));
+  const std::string cache = testing::ReadBytes(ChapterCacheFile(book));
+  const std::string head = cache.substr(0, cache.find('\n', cache.find('\n') + 1) + 1);
+  ASSERT_TRUE(ReadChapterCache(book, TextEncoding::kUtf8));
+  for (const std::string body : {"0\t1\ta\n999\t1\tpast the end\n", "21\t1\tb\n0\t1\ta\n",
+                                 "0\t1\ta\n3\t1\tmid-line\n", "0\t7\tlevel\n", "0\t1\t\xFF\n"}) {
+    testing::TempDir::WriteTo(ChapterCacheFile(book), head + body);
+    EXPECT_FALSE(ReadChapterCache(book, TextEncoding::kUtf8)) << body;
+  }
+}
+
+TEST_F(ChapterIndexTest, ARelativeHomeNeverPutsTheCacheWhereTheProgramRuns) {
+  ::unsetenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string old_home = home ? home : "";
+  ::setenv("HOME", "books", 1);
+  EXPECT_EQ(ChapterCacheFile(dir_.File("a.txt")).front(), '/');
+  ::setenv("HOME", old_home.c_str(), 1);
 }
 
 TEST_F(ChapterIndexTest, ABookThatCannotBeReadFinishesAsFailed) {

@@ -130,6 +130,18 @@ TEST(Places, WhatAnotherCopyStoredIsReadAgain) {
   EXPECT_EQ(list.places()[1].path, "/theirs.txt");
 }
 
+TEST(Places, AFileThisVersionDoesNotKnowIsKeptNotReplaced) {
+  for (const std::string foreign :
+       {"sablorin places 2\nwhat a later version keeps\n", "some other program's list\n"}) {
+    testing::TempDir dir;
+    SetProgramDirectoryForTesting(dir.path());
+    testing::TempDir::WriteTo(PlacesFile(), foreign);
+    EXPECT_FALSE(UpdatePlaces([](PlaceList& list) { list.Remember(PlaceOf("/a.txt", "")); }));
+    EXPECT_EQ(testing::ReadBytes(PlacesFile()), foreign);
+    EXPECT_TRUE(ReadPlaces().places().empty());
+  }
+}
+
 TEST(Places, AWriterKilledAtAnyMomentLeavesTheFileWhole) {
   testing::TempDir dir;
   SetProgramDirectoryForTesting(dir.path());

@@ -1,7 +1,9 @@
 // The settings file on the file systems users have: links, folders they may not write,
 // files of other users, UTF-16 files, kills and a second copy of the program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +16,9 @@
 #include "reader/ini_file.h"
 #include "reader/os_store.h"
 #include "reader/os_transcode.h"
+#include "reader/places.h"
 #include "reader/settings.h"
+#include "reader/settings_store.h"
 #include "support/processes.h"
 #include "support/temp_dir.h"
 
@@ -44,6 +48,7 @@ struct FileSystemCase {
   const char* name;
   bool needs_root;  // to make a file of another user
   std::function<void(const std::string& folder)> set_up;
+  bool read;  // the value the file holds is read
   bool written;
   std::function<void(const std::string& folder)> check;
 };
@@ -63,7 +68,7 @@ TEST_P(SettingsFileSystemTest, WritesWhereTheUserMayAndKeepsTheFileWhatItIs) {
   c.set_up(folder);
   SetProgramDirectoryForTesting(folder);
   const std::string before = ReadBytes(folder + "/setup.ini");
-  EXPECT_EQ(RunAsOrdinaryUser([] { return ReadSetting("num", "1", "") == "10"; }), true);
+  EXPECT_EQ(RunAsOrdinaryUser([] { return ReadSetting("num", "1", "") == "10"; }), c.read);
   EXPECT_EQ(RunAsOrdinaryUser([] { return WriteSetting("num", "1", "20"); }), c.written);
   if (!c.written) {
     EXPECT_EQ(ReadBytes(folder + "/setup.ini"), before);
@@ -78,11 +83,11 @@ const FileSystemCase kFileSystemCases[] = {
        GiveTo(OrdinaryUser(), TempDir::WriteTo(folder + "/setup.ini", kTen));
        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
      },
-     true,
+     true, true,
      [](const std::string& folder) {
        EXPECT_EQ(ReadBytes(folder + "/setup.ini"), "[num]\r\n1=20\r\n");
      }},
-    {"SymbolicLink", false,
+    {"SymbolicLinkIsNeitherFollowedNorReplaced", false,
      [](const std::string& folder) {
        ASSERT_EQ(::mkdir((folder + "/real").c_str(), 0755), 0);
        GiveTo(OrdinaryUser(), folder + "/real");
@@ -90,17 +95,17 @@ const FileSystemCase kFileSystemCases[] = {
        ASSERT_EQ(::symlink("real/settings.ini", (folder + "/setup.ini").c_str()), 0);
        GiveTo(OrdinaryUser(), folder + "/setup.ini");
      },
-     true,
+     false, false,
      [](const std::string& folder) {
        EXPECT_TRUE(fs::is_symlink(folder + "/setup.ini"));
-       EXPECT_EQ(ReadBytes(folder + "/real/settings.ini"), "[num]\r\n1=20\r\n");
+       EXPECT_EQ(ReadBytes(folder + "/real/settings.ini"), kTen);
      }},
     {"TwoHardLinks", false,
      [](const std::string& folder) {
        GiveTo(OrdinaryUser(), TempDir::WriteTo(folder + "/setup.ini", kTen));
        ASSERT_EQ(::link((folder + "/setup.ini").c_str(), (folder + "/other.ini").c_str()), 0);
      },
-     true,
+     true, true,
      [](const std::string& folder) {
        EXPECT_EQ(ReadBytes(folder + "/other.ini"), "[num]\r\n1=20\r\n");
        EXPECT_EQ(Inode(folder + "/other.ini"), Inode(folder + "/setup.ini"));
@@ -109,7 +114,7 @@ const FileSystemCase kFileSystemCases[] = {
      [](const std::string& folder) {
        ASSERT_EQ(::chmod(TempDir::WriteTo(folder + "/setup.ini", kTen).c_str(), 0644), 0);
      },
-     false,
+     true, false,
      [](const std::string& folder) {
        struct stat info {};
        ASSERT_EQ(::stat((folder + "/setup.ini").c_str(), &info), 0);
@@ -121,16 +126,45 @@ const FileSystemCase kFileSystemCases[] = {
               TempDir::WriteTo(folder + "/setup.ini",
                                Utf16("[suming]\r\n1=/书/a.txt\r\n[num]\r\n1=10\r\n")));
      },
-     true,
+     true, true,
      [](const std::string& folder) {
        EXPECT_EQ(ReadBytes(folder + "/setup.ini"),
                  Utf16("[suming]\r\n1=/书/a.txt\r\n[num]\r\n1=20\r\n"));
-       EXPECT_EQ(ReadSetting("suming", "1", ""), "/\xCA\xE9/a.txt");  // GBK, as written
+       // The file system's name, as the user who owns the folder reads it.
+       EXPECT_TRUE(RunAsOrdinaryUser([] { return ReadSetting("suming", "1", "") == "/书/a.txt"; }));
      }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsFileSystemTest, ::testing::ValuesIn(kFileSystemCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf16Settings, KeepEveryPathByteForByteAndTheProgramsTextsAsCharacters) {
+  std::string every_high_byte;
+  for (int b = 0x80; b <= 0xFF; ++b) every_high_byte += static_cast<char>(b);
+  const std::string paths[] = {
+      "/书/红楼梦.txt",                                   // UTF-8, as the file system gives it
+      "/\xBA\xEC\xC2\xA5\xC3\xCE.txt",                    // 红楼梦 in GBK, from an old archive
+      "/\xE7\xBA\xA2\xE6/\xED\xB2\x80/\xF0\x9F\x93\x96",  // cut UTF-8, an escape's bytes, 📖
+      "/" + every_high_byte,
+  };
+  for (const std::string_view mark : {std::string_view("\xFF\xFE"), std::string_view("\xFE\xFF")}) {
+    TempDir dir;
+    SetProgramDirectoryForTesting(dir.path());
+    const char* encoding = mark == "\xFF\xFE" ? "UTF-16LE" : "UTF-16BE";
+    dir.Write("setup.ini",
+              std::string(mark) + os::Transcode("[num]\r\n1=0\r\n", "UTF-8", encoding).value());
+    for (const std::string& path : paths) {
+      ASSERT_TRUE(WriteSettings({{"suming", "1", path}, {"fanye", "1", "\xCA\xD7\xD2\xB3"}}));
+      EXPECT_EQ(ReadSetting("suming", "1", ""), path) << encoding;
+      EXPECT_EQ(ReadSetting("fanye", "1", ""), "\xCA\xD7\xD2\xB3") << encoding;
+    }
+    // The file stays UTF-16, with the program's own text as the characters it stands for.
+    const std::string bytes = ReadBytes(dir.File("setup.ini"));
+    EXPECT_EQ(bytes.substr(0, 2), mark);
+    EXPECT_NE(bytes.find(os::Transcode("1=首页\r\n", "UTF-8", encoding).value()),
+              std::string::npos);
+  }
+}
 
 int CountTemporaries(const std::string& folder) {
   int count = 0;
@@ -179,7 +213,8 @@ TEST(SettingsCopies, TwoCopiesWritingTheirOwnEntriesLoseNoUpdate) {
       if (!WriteSetting(section, "1", std::to_string(i))) return 100;
       lost += ReadSetting(section, "1", "") != std::to_string(i);
     }
-    return std::min(lost, 99);
+    // What waited for the other copy's lock is stored before the copy ends.
+    return StoreWaitingChanges(std::chrono::seconds(10)) ? std::min(lost, 99) : 100;
   };
   // Both copies are forked from this one thread: a fork from a second thread could copy
   // a lock another thread holds.
@@ -188,6 +223,44 @@ TEST(SettingsCopies, TwoCopiesWritingTheirOwnEntriesLoseNoUpdate) {
   for (const pid_t child : copies) EXPECT_EQ(WaitForChild(child), 0);
   EXPECT_EQ(ReadSetting("a", "1", ""), std::to_string(kWrites));
   EXPECT_EQ(ReadSetting("b", "1", ""), std::to_string(kWrites));
+}
+
+TEST(SettingsLock, AWriteHeldUpByAnotherCopysLockWaitsAndIsStoredLaterInOrder) {
+  TempDir dir;
+  SetProgramDirectoryForTesting(dir.path());
+  ASSERT_TRUE(WriteSetting("num", "1", "1"));
+  // Another copy takes the writers' lock and keeps it until told to let go.
+  int locked[2], release[2];
+  ASSERT_EQ(::pipe(locked), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t other = StartChild([&] {
+    const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (::flock(folder, LOCK_EX) != 0) return 1;
+    char byte = 1;
+    if (::write(locked[1], &byte, 1) != 1 || ::read(release[0], &byte, 1) != 1) return 1;
+    return 0;
+  });
+  char byte;
+  ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+
+  EXPECT_TRUE(UpdatePlaces([](PlaceList& list) {
+    list.Remember({"/a.txt", {}, 9, "5", "0", 0, ""});
+  }));
+  EXPECT_TRUE(WriteSettings({{"suming", "1", "/a.txt"}, {"num", "1", "2"}}));
+  EXPECT_EQ(ReadSetting("num", "1", ""), "2") << "this copy reads what it wrote";
+  EXPECT_EQ(ReadPlaces().places().size(), 1u);
+  EXPECT_EQ(IniLookup(ReadBytes(dir.File("setup.ini")), "num", "1"), "1")
+      << "written under the lock";
+  EXPECT_FALSE(StoreWaitingChanges(std::chrono::milliseconds(0)));
+
+  ASSERT_EQ(::write(release[1], &byte, 1), 1);
+  EXPECT_EQ(WaitForChild(other), 0);
+  EXPECT_TRUE(WriteSetting("fanye", "1", "3"));  // what waited goes first
+  const std::string settings = ReadBytes(dir.File("setup.ini"));
+  EXPECT_EQ(IniLookup(settings, "num", "1"), "2");
+  EXPECT_EQ(IniLookup(settings, "fanye", "1"), "3");
+  EXPECT_NE(ReadBytes(dir.File("places.txt")).find("/a.txt"), std::string::npos);
+  EXPECT_TRUE(StoreWaitingChanges(std::chrono::milliseconds(0)));
 }
 
 TEST(SettingsLimits, AFileSizeLimitFailsTheWriteWithoutEndingTheProgram) {
