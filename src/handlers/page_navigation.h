@@ -56,7 +56,8 @@ void UseEncoding(TextEncoding encoding);
 /** Where the page on display starts; 0 without one. */
 int64_t PageOnDisplay();
 
-/** Changes the entry of the book at `path` in the places, made from the book if it has none. */
+/** Changes the entry of the book at `path` in the places, made from the book if it has none.
+ * The change may run later (another copy holds the lock): it owns what it uses. */
 void UpdatePlaceOf(const std::string& path, const std::function<void(Place&)>& change);
 
 /** How far into a book of `size` bytes `offset` lies, 0 to 100. */
