@@ -366,5 +366,21 @@ TEST_F(PageNavigationTest, AUtf16SettingsFileWrittenElsewhereResumesABookWithACh
   EXPECT_EQ(Fake().view, NumberedPage(1201, 1500));
 }
 
+TEST_F(PageNavigationTest, AFolderOthersMayWriteStoresNothingAndTheReaderIsToldOnce) {
+  SetProgramDirectoryForTesting("/usr/lib");  // an installed program: the user's folder
+  const std::string folder = dir_.File("config/sablorin");
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  ::setenv("XDG_CONFIG_HOME", dir_.File("config").c_str(), 1);
+  Choose(book_);
+  NextPageClicked();
+  NextPageClicked();
+  EXPECT_EQ(Fake().view, NumberedPage(1201, 1500)) << "reading goes on";
+  ASSERT_EQ(Fake().warnings.size(), 1u);
+  EXPECT_EQ(Fake().warnings[0][1], folder);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
 }  // namespace
 }  // namespace sablorin
