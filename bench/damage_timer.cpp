@@ -10,7 +10,9 @@
 // a click of the left button at that place in the window, timed from its release; several,
 // separated by commas, are sent in turn and only the last is timed ("ctrl+b,Return": open the
 // shelf's first book). With --load, the process PID (a background load) runs only during A's turns:
-// it is continued before each of them and stopped before each of B's.
+// it is continued before each of them and stopped before each of B's. With --after KEYS, those
+// keys follow each timed input, untimed (Escape: close the dialog it opened). With --screen,
+// the damage of every window counts, a dialog's too, not only the program's main window.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -46,6 +48,7 @@ struct Program {
 
 Display* g_display = nullptr;
 int g_damage_event = 0;
+bool g_whole_screen = false;  // --screen: a dialog's pixels count too
 
 double Since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -71,9 +74,20 @@ bool NextEvent(XEvent* event, double timeout_ms) {
   }
 }
 
+// The damage of the whole screen, made once: what any window draws shows on the root.
+Damage ScreenDamage() {
+  static const Damage damage = [] {
+    const Window root = DefaultRootWindow(g_display);
+    XSelectInput(g_display, root, SubstructureNotifyMask);
+    return XDamageCreate(g_display, root, XDamageReportNonEmpty);
+  }();
+  return damage;
+}
+
 bool IsDamageOf(const XEvent& event, const Program& program) {
-  return event.type == g_damage_event + XDamageNotify &&
-         reinterpret_cast<const XDamageNotifyEvent&>(event).damage == program.damage;
+  if (event.type != g_damage_event + XDamageNotify) return false;
+  const Damage damage = reinterpret_cast<const XDamageNotifyEvent&>(event).damage;
+  return damage == (g_whole_screen ? ScreenDamage() : program.damage);
 }
 
 // Starts the program and waits for its first top-level window to be mapped.
@@ -146,8 +160,9 @@ void Send(const Program& program, const Input& input) {
   }
 }
 
-// The inputs on the program's window, the last one timed: to its first and last damage.
-void TimeOne(Program& program, const std::vector<Input>& inputs) {
+// The inputs on the program's window, the last one timed: to its first and last damage; then
+// the untimed `after`.
+void TimeOne(Program& program, const std::vector<Input>& inputs, const std::vector<Input>& after) {
   XSetInputFocus(g_display, program.window, RevertToParent, CurrentTime);
   XRaiseWindow(g_display, program.window);
   XSync(g_display, False);
@@ -174,6 +189,10 @@ void TimeOne(Program& program, const std::vector<Input>& inputs) {
   }
   program.first_ms.push_back(first);
   program.last_ms.push_back(last);
+  for (const Input& input : after) {
+    Send(program, input);
+    Settle(300);
+  }
 }
 
 std::vector<KeyCode> ParseKeys(const std::string& text) {
@@ -191,15 +210,29 @@ std::vector<KeyCode> ParseKeys(const std::string& text) {
   }
 }
 
+// "ctrl+o,Return,click:10,20": inputs in turn.
+std::vector<Input> ParseInputs(const std::string& all_keys) {
+  std::vector<Input> inputs;
+  for (size_t start = 0; start <= all_keys.size();) {
+    size_t end = all_keys.find(',', start);
+    if (all_keys.compare(start, 6, "click:") == 0) end = all_keys.find(',', end + 1);
+    const std::string one = all_keys.substr(start, end - start);
+    Input input;
+    if (std::sscanf(one.c_str(), "click:%d,%d", &input.x, &input.y) == 2) {
+      input.click = true;
+    } else {
+      input.keys = ParseKeys(one);
+    }
+    inputs.push_back(input);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return inputs;
+}
+
 // One start of the program: from the spawn to the last damage of the screen it causes.
 bool TimeStart(Program& program) {
-  // The screen's damage, made once: what any window draws shows on the root.
-  static const Damage damage = [] {
-    const Window root = DefaultRootWindow(g_display);
-    XSelectInput(g_display, root, SubstructureNotifyMask);
-    return XDamageCreate(g_display, root, XDamageReportNonEmpty);
-  }();
-  (void)damage;
+  ScreenDamage();
   Settle(300);
   const auto start = Clock::now();
   if (posix_spawn(&program.pid, program.argv[0], nullptr, nullptr, program.argv.data(), environ) !=
@@ -243,9 +276,14 @@ int main(int argc, char** argv) {
   Program programs[2];
   int which = -1;
   pid_t load = 0;
+  std::string after_keys;
   for (int i = 3; i < argc; ++i) {
     if (which < 0 && std::strcmp(argv[i], "--load") == 0 && i + 1 < argc) {
       load = std::atoi(argv[++i]);
+    } else if (which < 0 && std::strcmp(argv[i], "--after") == 0 && i + 1 < argc) {
+      after_keys = argv[++i];
+    } else if (which < 0 && std::strcmp(argv[i], "--screen") == 0) {
+      g_whole_screen = true;
     } else if (std::strcmp(argv[i], "--") == 0) {
       ++which;
     } else if (which >= 0 && which < 2) {
@@ -282,28 +320,16 @@ int main(int argc, char** argv) {
     }
     Settle(500);
   }
-  std::vector<Input> inputs;
-  const std::string all_keys = argv[2];
-  for (size_t start = 0; start <= all_keys.size();) {
-    size_t end = all_keys.find(',', start);
-    if (all_keys.compare(start, 6, "click:") == 0) end = all_keys.find(',', end + 1);
-    const std::string one = all_keys.substr(start, end - start);
-    Input input;
-    if (std::sscanf(one.c_str(), "click:%d,%d", &input.x, &input.y) == 2) {
-      input.click = true;
-    } else {
-      input.keys = ParseKeys(one);
-    }
-    inputs.push_back(input);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  const std::vector<Input> inputs = ParseInputs(argv[2]);
+  const std::vector<Input> after =
+      after_keys.empty() ? std::vector<Input>() : ParseInputs(after_keys);
+  if (g_whole_screen) ScreenDamage();
   if (load > 0) kill(load, SIGSTOP);
   for (int run = 0; run < runs; ++run) {
     if (load > 0) kill(load, SIGCONT);
-    TimeOne(programs[0], inputs);
+    TimeOne(programs[0], inputs, after);
     if (load > 0) kill(load, SIGSTOP);
-    TimeOne(programs[1], inputs);
+    TimeOne(programs[1], inputs, after);
   }
   if (load > 0) kill(load, SIGCONT);
   Report(programs[0].argv[0], programs[0]);

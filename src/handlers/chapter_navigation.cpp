@@ -132,33 +132,61 @@ int ChapterAt(const std::vector<Chapter>& chapters, int64_t offset) {
   return static_cast<int>(after - chapters.begin()) - 1;
 }
 
+namespace {
+
+// The rows of the list over the shared chapters: a title is read where the scan left it.
+class KnownChapterRows : public ChapterRows {
+ public:
+  KnownChapterRows(ChapterIndexer::Chapters chapters, int64_t book_size)
+      : chapters_(std::move(chapters)), book_size_(book_size) {}
+  size_t size() const override { return chapters_->size(); }
+  ChapterRow at(size_t row) const override {
+    const Chapter& c = (*chapters_)[row];
+    return {c.title, c.level, PercentOf(c.offset, book_size_)};
+  }
+  const ChapterIndexer::Chapters& chapters() const { return chapters_; }
+
+ private:
+  ChapterIndexer::Chapters chapters_;
+  int64_t book_size_;
+};
+
+// While the scan runs, what it found before stays at the head of what it finds next.
+bool Extends(const std::vector<Chapter>& now, const std::vector<Chapter>& before) {
+  return now.size() >= before.size() &&
+         (before.empty() || (now.front().offset == before.front().offset &&
+                             now[before.size() - 1].offset == before.back().offset));
+}
+
+}  // namespace
+
 void ChapterListRequested() {
   if (BookHandle == 0) return;
   const int64_t size = BookSize(BookHandle);
   const int64_t page_start = PageOnDisplay();
-  ChapterIndexer::Chapters shown = NoChapters();
+  std::shared_ptr<const KnownChapterRows> rows;
   const std::optional<size_t> chosen = ShowChapterList(
       [&] {
         const ChapterIndexer::State now = Current();
-        shown = now.chapters;
         ChapterListState list;
-        list.rows.reserve(shown->size());
-        for (const Chapter& c : *shown) {
-          list.rows.push_back({c.title, c.level, PercentOf(c.offset, size)});
+        if (!rows || rows->chapters() != now.chapters) {
+          list.grown = rows && !now.finished && Extends(*now.chapters, *rows->chapters());
+          rows = std::make_shared<const KnownChapterRows>(now.chapters, size);
         }
-        list.current = ChapterAt(*shown, page_start);
+        list.rows = rows;
+        list.current = ChapterAt(*now.chapters, page_start);
         list.scanned = now.percent;
         list.finished = now.finished;
         return list;
       },
       [&](size_t row) {
-        if (row >= shown->size()) return;
-        const int64_t offset = (*shown)[row].offset;
+        if (!rows || row >= rows->size()) return;
+        const int64_t offset = (*rows->chapters())[row].offset;
         State().marks.chapters.erase(offset);
         State().marks.not_chapters.insert(offset);
         StoreMarks();
       });
-  if (chosen && *chosen < shown->size()) JumpTo((*shown)[*chosen].offset);
+  if (rows && chosen && *chosen < rows->size()) JumpTo((*rows->chapters())[*chosen].offset);
 }
 
 void NextChapterRequested() {

@@ -4,6 +4,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "reader/fnv.h"
+
 namespace sablorin {
 namespace {
 
@@ -275,12 +277,8 @@ class Choice {
           kept_[end - 1]->shape.number < kept_[end - 2]->shape.number) {
         --end;
       }
-      std::map<std::pair<HeadingKind, char32_t>, int> units;
-      int most = 0;
-      for (size_t i = start; i < end; ++i) {
-        most = std::max(most, ++units[{kept_[i]->shape.kind, kept_[i]->shape.unit}]);
-      }
-      if (most >= kListRunLength) std::fill(dropped.begin() + start, dropped.begin() + end, true);
+      if (MostOfAUnit(start, end) >= kListRunLength)
+        std::fill(dropped.begin() + start, dropped.begin() + end, true);
       start = end;
     }
     Erase(dropped);
@@ -291,30 +289,47 @@ class Choice {
   void DropTableOfContents() {
     const size_t n = kept_.size();
     std::vector<bool> in_run(n, false);
-    std::unordered_map<std::string, size_t> last_seen;  // by the title without its spaces
-    for (size_t i = 0; i + 1 < n; ++i) {
-      if (kept_[i + 1]->text_line == kept_[i]->text_line + 1) {
-        in_run[i] = in_run[i + 1] = true;
-        last_seen.emplace(WithoutSpaces(kept_[i]->title), 0);
-        last_seen.emplace(WithoutSpaces(kept_[i + 1]->title), 0);
+    std::unordered_map<uint64_t, size_t> last_seen;  // by the title without its spaces
+    // A volume's heading straight above its first chapter's is no table: a table lists
+    // at least two headings of one unit.
+    for (size_t start = 0; start < n;) {
+      size_t end = start + 1;
+      while (end < n && kept_[end]->text_line == kept_[end - 1]->text_line + 1) ++end;
+      if (RepeatsAUnit(start, end)) {
+        for (size_t i = start; i < end; ++i) {
+          in_run[i] = true;
+          last_seen.emplace(TitleKey(kept_[i]->title), 0);
+        }
       }
+      start = end;
     }
     for (size_t i = 0; i < n && !last_seen.empty(); ++i) {
-      if (auto it = last_seen.find(WithoutSpaces(kept_[i]->title)); it != last_seen.end()) {
+      if (auto it = last_seen.find(TitleKey(kept_[i]->title)); it != last_seen.end()) {
         it->second = i;
       }
     }
     std::vector<bool> dropped(n, false);
     for (size_t i = 0; i < n; ++i) {
       if (!in_run[i]) continue;
-      const std::string key = WithoutSpaces(kept_[i]->title);
+      const uint64_t key = TitleKey(kept_[i]->title);
       const bool repeated = On(ChoiceRule::kRepeatedLine) && i > 0 &&
                             kept_[i - 1]->text_line + 1 == kept_[i]->text_line &&
-                            WithoutSpaces(kept_[i - 1]->title) == key;
+                            TitleKey(kept_[i - 1]->title) == key;
       dropped[i] = (On(ChoiceRule::kTableOfContents) && last_seen[key] > i + 1) || repeated;
     }
     Erase(dropped);
   }
+
+  // How often the unit used most among kept_[start, end) occurs there.
+  int MostOfAUnit(size_t start, size_t end) const {
+    std::map<std::pair<HeadingKind, char32_t>, int> units;
+    int most = 0;
+    for (size_t i = start; i < end; ++i) {
+      most = std::max(most, ++units[{kept_[i]->shape.kind, kept_[i]->shape.unit}]);
+    }
+    return most;
+  }
+  bool RepeatsAUnit(size_t start, size_t end) const { return MostOfAUnit(start, end) >= 2; }
 
   void Erase(const std::vector<bool>& dropped) {
     size_t out = 0;
@@ -325,19 +340,19 @@ class Choice {
   }
 
   // A table of contents may space a heading otherwise than the text does: 第一章 出发 and
-  // 第一章　出发 are the same heading.
-  static std::string WithoutSpaces(std::string_view title) {
-    std::string key;
-    key.reserve(title.size());
+  // 第一章　出发 are the same heading. A hash of the title without its spaces, made without
+  // a copy, as every heading of a huge book is looked up.
+  static uint64_t TitleKey(std::string_view title) {
+    uint64_t hash = kFnvOffset;
     for (size_t i = 0; i < title.size(); ++i) {
       if (title[i] == ' ' || title[i] == '\t') continue;
-      if (title.compare(i, 3, "\u3000") == 0) {
+      if (title[i] == '\xE3' && title.compare(i, 3, "\u3000") == 0) {
         i += 2;
         continue;
       }
-      key.push_back(title[i]);
+      hash = Fnv1a(title.substr(i, 1), hash);
     }
-    return key;
+    return hash;
   }
 
   bool IsLevelZero(const HeadingFound& f) const {

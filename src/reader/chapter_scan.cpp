@@ -107,6 +107,7 @@ class LineSifter {
         first_(PackedSet(kFirstCharacters, encoding)),
         spaces_(PackedSet(kLeadingSpaces, encoding)),
         to_utf8_(IconvName(encoding), "UTF-8", "\xEF\xBF\xBD"),
+        wide_space_(FromUtf8("\u3000", encoding).value_or(" ")),
         han_bytes_(encoding == TextEncoding::kUtf8 ? 3 : 2),
         longest_(kLongestHeadingChars * (encoding == TextEncoding::kUtf8 ? 3 : 2)) {
     for (uint32_t code : first_) may_start_[FirstByte(code)] = true;
@@ -185,6 +186,13 @@ class LineSifter {
   // The bytes of spaces the line starts with.
   size_t Indentation(std::string_view line) const {
     size_t start = 0;
+    // Most paragraphs start with full-width spaces: compared at once, not looked up.
+    const size_t wide = wide_space_.size();
+    while (start + wide <= line.size() && line[start] == wide_space_[0] &&
+           line[start + wide - 1] == wide_space_[wide - 1] &&
+           (wide < 3 || line[start + 1] == wide_space_[1])) {
+      start += wide;
+    }
     for (;;) {
       if (unit_ == 1) {
         while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
@@ -212,6 +220,7 @@ class LineSifter {
   bool may_start_[256] = {};
   bool may_indent_[256] = {};
   os::Transcoder to_utf8_;
+  std::string wide_space_;
   size_t han_bytes_;
   size_t longest_;
   int64_t text_lines_ = 0;
@@ -242,6 +251,9 @@ LineEnds LineEndsOf(std::string_view start, TextEncoding encoding) {
 // npos. UTF-16 line feeds are whole units on even offsets from the buffer's start.
 size_t FindLineFeed(const char* data, size_t from, size_t size, TextEncoding encoding) {
   if (UnitSize(encoding) == 1) {
+    // Half the lines of a book that spaces its paragraphs are blank: no call for them.
+    if (from < size && data[from] == '\n') return from;
+    if (from + 1 < size && data[from] == '\r' && data[from + 1] == '\n') return from + 1;
     const void* at = std::memchr(data + from, '\n', size - from);
     return at ? static_cast<const char*>(at) - data : std::string_view::npos;
   }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "toolkit/toolkit.h"
@@ -9,16 +10,20 @@
 class QLineEdit;
 class QProgressBar;
 class QTimer;
-class QTreeWidget;
+class QTreeView;
 
 namespace sablorin {
 
+class ChapterModel;
+
 // 目录: the book's chapters with the one on display selected. Typing filters the list,
-// Enter jumps; while the scan runs the list grows and a bar shows how far it got.
+// a slice of rows at a time, Enter jumps; while the scan runs the list grows and a bar
+// shows how far it got. The rows are read where the handlers keep them: no widget per row.
 class ChapterListDialog : public QDialog {
  public:
   ChapterListDialog(std::function<ChapterListState()> poll, std::function<void(size_t)> not_chapter,
                     QWidget* parent);
+  ~ChapterListDialog() override;
 
   std::optional<size_t> chosen_row() const { return chosen_row_; }
 
@@ -27,18 +32,20 @@ class ChapterListDialog : public QDialog {
 
  private:
   void Refresh(bool select_current);
-  void ApplyFilter();
+  void FilterChanged();
+  void FilterSlice();
+  void SelectRow(size_t row);
   void JumpToCurrent();
   void DropCurrent();
 
   std::function<ChapterListState()> poll_;
   std::function<void(size_t)> not_chapter_;
   QLineEdit* filter_;
-  QTreeWidget* list_;
+  QTreeView* list_;
+  ChapterModel* model_;
   QProgressBar* progress_;
   QTimer* timer_;
-  size_t shown_rows_ = 0;
-  bool shown_finished_ = false;
+  QTimer* slices_;
   std::optional<size_t> chosen_row_;
 };
 

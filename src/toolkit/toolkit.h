@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/controls.h"
@@ -57,16 +59,26 @@ struct ShelfRow {
 // and lines already converted from the book's encoding.
 
 struct ChapterRow {
-  std::string title;
-  int level;    // 0 for a volume, 1 for a chapter
-  int percent;  // where in the book it starts
+  std::string_view title;  // held by the ChapterRows it came from
+  int level;               // 0 for a volume, 1 for a chapter
+  int percent;             // where in the book it starts
+};
+
+/** The chapter list's rows, read where the handlers keep them: a list of 170,000 chapters
+ * is shown and filtered without a copy. They never change while held. */
+class ChapterRows {
+ public:
+  virtual ~ChapterRows() = default;
+  virtual size_t size() const = 0;
+  virtual ChapterRow at(size_t row) const = 0;
 };
 
 struct ChapterListState {
-  std::vector<ChapterRow> rows;
-  int current = -1;      // the row of the chapter on display
-  int scanned = 100;     // percent of the book scanned so far
-  bool finished = true;  // false while the scan runs: the list asks again
+  std::shared_ptr<const ChapterRows> rows;  // the same object as long as nothing changed
+  bool grown = false;                       // the rows polled before, with more after them
+  int current = -1;                         // the row of the chapter on display
+  int scanned = 100;                        // percent of the book scanned so far
+  bool finished = true;                     // false while the scan runs: the list asks again
 };
 
 struct FindRequest {

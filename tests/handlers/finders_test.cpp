@@ -48,8 +48,8 @@ TEST_F(FindersTest, ChapterJumpsArePageTurnsTheBackButtonUndoes) {
   Fake().chapter_answer = 2;
   ChapterListRequested();
   const ChapterListState& list = Fake().chapter_list;
-  ASSERT_EQ(list.rows.size(), 5u);
-  EXPECT_EQ(list.rows[2].title, "第3章 标题3");
+  ASSERT_EQ(list.rows->size(), 5u);
+  EXPECT_EQ(list.rows->at(2).title, "第3章 标题3");
   EXPECT_EQ(list.current, 0);
   EXPECT_EQ(FirstLine(), "第3章 标题3");
   EXPECT_EQ(StoredOffset(Setting("num")), OffsetOf(book_text_, "第3章 标题"));
@@ -77,14 +77,16 @@ TEST_F(FindersTest, TheReadersMarksChangeTheListAndOutliveTheRun) {
   Fake().chapter_drops = {2};  // 第2章 is not a chapter, says the reader
   ChapterListRequested();
   std::vector<std::string> titles;
-  for (const ChapterRow& row : Fake().chapter_list.rows) titles.push_back(row.title);
+  for (size_t i = 0; i < Fake().chapter_list.rows->size(); ++i) {
+    titles.emplace_back(Fake().chapter_list.rows->at(i).title);
+  }
   EXPECT_EQ(titles, (std::vector<std::string>{"第1章 标题1", "第1章的第5行", "第3章 标题3",
                                               "第4章 标题4", "第5章 标题5"}));
   NewRun();
   Choose(book_);
   Fake().chapter_answer = 1;
   ChapterListRequested();
-  EXPECT_EQ(Fake().chapter_list.rows.size(), 5u);
+  EXPECT_EQ(Fake().chapter_list.rows->size(), 5u);
   EXPECT_EQ(FirstLine(), "　　第1章的第5行");
 }
 

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "reader/encoding.h"
 #include "support/qt_test_main.h"
@@ -55,10 +55,10 @@ TEST_F(FindersWindowTest, AUtf16BookShowsItsTextAndTheChapterListJumps) {
   EXPECT_EQ(FirstLine(), Utf8("第1章 标题1"));
   int rows = -1;
   AnswerNextDialog<QDialog>([&](QDialog* list) {
-    auto* chapters = list->findChild<QTreeWidget*>("chapters");
+    auto* chapters = list->findChild<QTreeView*>("chapters");
     // The scan runs in the background: the list grows until it is done.
     QTRY_VERIFY_WITH_TIMEOUT(!list->findChild<QProgressBar*>("scan")->isVisible(), 10000);
-    rows = chapters->topLevelItemCount();
+    rows = chapters->model()->rowCount();
     QTest::keyClicks(list->findChild<QLineEdit*>("filter"), "4");
     QTest::keyClick(list->findChild<QLineEdit*>("filter"), Qt::Key_Return);
   });
