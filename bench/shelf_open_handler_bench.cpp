@@ -36,7 +36,7 @@ std::string ShelfOf(int count, const std::string& book_a, const std::string& boo
     for (int i = 0; i < count; ++i) {
       list.Remember({"/books/" + std::to_string(i) + ".txt",
                      IdentityOf(std::string(2000, 'x') + std::to_string(i)), 1000000, "4200", "0",
-                     1700000000 + i, ""});
+                     1700000000 + i, "", ""});
     }
   });
   for (const std::string& book : {book_a, book_b}) {

@@ -16,15 +16,22 @@ runs=${1:-31}
 . bench/web_novel.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-reader="/usr/bin/env XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache $build/src/sablorin"
+# Linked into folders of their own, whose setup.ini they keep: a start without a book reopens
+# the last one, so the start-ups without a book use a copy that never read one.
+mkdir "$work/reader" "$work/fresh"
+for folder in reader fresh; do
+  ln "$build/src/sablorin" "$work/$folder/" 2>/dev/null || cp "$build/src/sablorin" "$work/$folder/"
+done
+reader="/usr/bin/env XDG_CACHE_HOME=$work/cache $work/reader/sablorin"
+fresh="/usr/bin/env XDG_CACHE_HOME=$work/cache $work/fresh/sablorin"
 
 echo "== page turn: the reader against page_floor"
 $build/bench/damage_timer "$runs" click:829,24 -- $reader "$book" -- $build/bench/page_floor "$book"
 echo "== first page after Return in the open dialog: the reader against page_floor"
 $build/bench/damage_timer "$runs" ctrl+o,Return -- $reader "$book" -- $build/bench/page_floor "$book"
 echo "== start-up without a book: the reader against an empty window"
-$build/bench/damage_timer "$runs" start -- $reader -- $build/bench/empty_window
+$build/bench/damage_timer "$runs" start -- $fresh -- $build/bench/empty_window
 echo "== start-up with the book: the reader against an empty window"
 $build/bench/damage_timer "$runs" start -- $reader "$book" -- $build/bench/empty_window
 echo "== start-up without a book: the reader against a window with one line of Chinese"
-$build/bench/damage_timer "$runs" start -- $reader -- $build/bench/empty_window --text
+$build/bench/damage_timer "$runs" start -- $fresh -- $build/bench/empty_window --text

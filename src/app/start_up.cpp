@@ -51,6 +51,7 @@ constexpr EventBinding kEventBindings[] = {
     {kMainWindow, Event::kMarkChapter, MarkChapterRequested},
     {kMainWindow, Event::kUnmarkChapter, UnmarkChapterRequested},
     {kMainWindow, Event::kScrolledPastTop, ScrolledPastTop},
+    {kMainWindow, Event::kViewScrolled, ViewScrolled},
 };
 
 // At the end, how long changes held up by another copy's lock may wait for it.
@@ -112,16 +113,15 @@ int RunProgram(int argc, char** argv) {
 
 std::span<const EventBinding> ProgramEventBindings() { return kEventBindings; }
 
+void OpenBookAtStart(const std::string& book) {
+  if (book.empty()) return OpenLastBook();
+  OpenChosenBook(book);
+}
+
 int StartRoutine(const std::string& book) {
   CreateMainWindow(kEventBindings);
   RunWhenIdle(TellStoreRefusals);  // a settings folder refused at start-up
-  if (TheMainWindow()) {
-    if (book.empty()) {
-      OpenLastBook();
-    } else {
-      OpenChosenBook(book);
-    }
-  }
+  if (TheMainWindow()) OpenBookAtStart(book);
   RunMessageLoop();
   StopChapterIndex();  // a scan under way ends with the window
   WaitForChapterScans(std::chrono::seconds(2));

@@ -15,6 +15,9 @@ int RunProgram(int argc, char** argv);
 /** Which handler serves which event of the main window and its controls. */
 std::span<const EventBinding> ProgramEventBindings();
 
+/** Opens `book` in the window just made, else the book read last, as a start does. */
+void OpenBookAtStart(const std::string& book);
+
 /** Creates the main window, opens `book` (else the book read last), runs the message loop
  * until the window closes, gives 0. */
 int StartRoutine(const std::string& book = "");

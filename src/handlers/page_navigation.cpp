@@ -43,14 +43,15 @@ std::map<int64_t, int64_t>& PagesEndingAt() {
 // The write, with its flush to the disk, is kept until the page is on the screen; any read
 // of the settings before then stores it first, so no reader ever sees the older values.
 void StorePlace() {
-  KeepWrite([path = BookPath, start = PageStart, mark = BackMark] {
+  KeepWrite([path = BookPath, start = PageStart, mark = BackMark, screen = ScreenStart] {
     if (CompareText(Setting("suming"), path) == 0) {
-      WriteSettings({{"fanye", "1", mark}, {"num", "1", start}});
+      WriteSettings({{"fanye", "1", mark}, {"num", "1", start}, {"screen", "1", screen}});
       return;
     }
-    UpdatePlaceOf(path, [start, mark, now = std::time(nullptr)](Place& place) {
+    UpdatePlaceOf(path, [start, mark, screen, now = std::time(nullptr)](Place& place) {
       place.page_start = start;
       place.back_mark = mark;
+      place.screen = screen;
       place.last_read = now;
     });
   });
@@ -78,7 +79,8 @@ void ReadBookIn(std::optional<TextEncoding> chosen) {
 void SwapPlaces(const std::string& last, const Place& opened) {
   const BookStart previous = last.empty() ? BookStart() : ReadBookStart(last);
   // What the change needs is read now: it may wait for another copy's lock.
-  const std::string page_start = Setting("num"), back_mark = Setting("fanye");
+  const std::string page_start = Setting("num"), back_mark = Setting("fanye"),
+                    screen = Setting("screen");
   UpdatePlaces([=](PlaceList& list) {
     if (!last.empty()) {
       // A book gone from its path (renamed, moved) keeps the identity it was known by.
@@ -86,7 +88,8 @@ void SwapPlaces(const std::string& last, const Place& opened) {
       const Place* known = list.Find(last, previous.first_bytes);
       list.Remember({last, gone && known ? known->identity : IdentityOf(previous.first_bytes),
                      gone && known ? known->size : previous.size, page_start, back_mark,
-                     known ? known->last_read : opened.last_read, known ? known->encoding : ""});
+                     known ? known->last_read : opened.last_read, known ? known->encoding : "",
+                     screen});
     }
     list.Remember(opened);
   });
@@ -105,9 +108,11 @@ Place WithinBook(Place place, int64_t size) {
   if (start < 0 || size == 0) {
     place.page_start.assign(1, '0');
     place.back_mark = place.page_start;
+    place.screen = place.page_start;
   } else if (size > 0 && start >= size) {
     place.page_start = NumberToText(LastPageStart(size));
     place.back_mark = place.page_start;
+    place.screen = place.page_start;
     ShowNotice("这本书比上次读到的地方短，现在是它的最后一页");
   } else if (size > 0 && CompareText(place.back_mark, kFirstPageMark) != 0 &&
              StoredOffset(place.back_mark) >= size) {
@@ -156,6 +161,7 @@ void LoadPageShown(PageView view) {
 void ShowPageFrom(int64_t start, std::string text, PageView view) {
   PageStart = std::move(text);
   BackMark = PageStart;
+  ScreenStart = PageStart;
   StorePlace();
   SeekTo(BookHandle, 1, start);
   LinesRead = 0;
@@ -172,6 +178,28 @@ std::optional<int64_t> PageBefore() {
   return std::max<int64_t>(0, StartOfLinesBefore(BookHandle, here, kPageLineCount));
 }
 
+// Scrolls the page to the line that was first on the screen, when it lies on the page.
+void ShowStoredScreen() {
+  const int64_t screen = StoredOffset(ScreenStart);
+  const auto after = std::upper_bound(PageLineStarts.begin(), PageLineStarts.end(), screen);
+  if (ScreenStart.empty() || after == PageLineStarts.begin() || screen >= LastPosition) {
+    ScreenStart = PageStart;
+    return;
+  }
+  const auto line = static_cast<int>(after - PageLineStarts.begin()) - 1;
+  if (line > 0) ShowEditTextLine(编辑框1, line);
+}
+
+// The line first on the screen, stored once the reader stopped scrolling.
+void StoreScreen() {
+  const int line = GetFirstShownLine(编辑框1);
+  if (BookHandle == 0 || line < 0 || line >= static_cast<int>(PageLineStarts.size())) return;
+  const std::string screen = NumberToText(PageLineStarts[static_cast<size_t>(line)]);
+  if (screen == ScreenStart) return;
+  ScreenStart = screen;
+  StorePlace();
+}
+
 }  // namespace
 
 int64_t PageOnDisplay() { return PageLineStarts.empty() ? 0 : PageLineStarts.front(); }
@@ -179,7 +207,7 @@ int64_t PageOnDisplay() { return PageLineStarts.empty() ? 0 : PageLineStarts.fro
 void UpdatePlaceOf(const std::string& path, const std::function<void(Place&)>& change) {
   const BookStart start = ReadBookStart(path);
   // What the change needs is taken now: it may wait for another copy's lock.
-  const Place fresh{path, {}, 0, PageStart, BackMark, std::time(nullptr), ""};
+  const Place fresh{path, {}, 0, PageStart, BackMark, std::time(nullptr), "", ScreenStart};
   UpdatePlaces([path, start, change, fresh](PlaceList& list) {
     const Place* known = list.Find(path, start.first_bytes);
     Place place = known ? *known : fresh;
@@ -239,14 +267,15 @@ void OpenChosenBook(const std::string& path) {
   const bool resumed = CompareText(last, path) == 0;
   const int64_t size = BookSize(BookHandle);
   // The book read last has its place in the settings, and goes back to it first.
-  const Place place = WithinBook(
-      resumed ? Place{path, {}, 0, Setting("num"), Setting("num"), 0, ""}
+  Place place = WithinBook(
+      resumed ? Place{path, {}, 0, Setting("num"), Setting("num"), 0, "", Setting("screen")}
               : Place{path, IdentityOf(chosen.first_bytes), chosen.size,
                       known ? known->page_start : "0", known ? known->back_mark : kFirstPageMark,
-                      std::time(nullptr), known ? known->encoding : ""},
+                      std::time(nullptr), known ? known->encoding : "", known ? known->screen : ""},
       size);
   PageStart = place.page_start;
   BackMark = place.back_mark;
+  ScreenStart = place.screen;
   SeekTo(BookHandle, 1, StoredOffset(PageStart));
   ClearEditText(编辑框1);
   if (size == 0) {
@@ -256,6 +285,8 @@ void OpenChosenBook(const std::string& path) {
   } else {
     LoadPage();
   }
+  ShowStoredScreen();
+  place.screen = ScreenStart;
   SetControlDisabled(按钮3, size == 0);
   if (resumed) {
     StorePlace();
@@ -265,7 +296,8 @@ void OpenChosenBook(const std::string& path) {
       SwapPlaces(last, place);
       WriteSettings({{"suming", "1", place.path},
                      {"fanye", "1", place.back_mark},
-                     {"num", "1", place.page_start}});
+                     {"num", "1", place.page_start},
+                     {"screen", "1", place.screen}});
     });
     RunWhenIdle(StoreKeptWrites);
   }
@@ -284,6 +316,7 @@ void NextPageClicked() {
   // The page on display becomes the one the back button returns to.
   BackMark = PageStart;
   PageStart = NumberToText(LastPosition);
+  ScreenStart = PageStart;
   StorePlace();
   if (!GetDialogFileName(通用对话框2).empty()) {
     SetControlDisabled(按钮2, false);
@@ -323,6 +356,7 @@ void JumpTo(int64_t offset) {
   if (size >= 0 && offset >= size) offset = LastPageStart(size);  // never past the end
   BackMark = PageStart;
   PageStart = NumberToText(offset);
+  ScreenStart = PageStart;
   StorePlace();
   SeekTo(BookHandle, 1, offset);
   LinesRead = 0;
@@ -345,6 +379,7 @@ void UseEncoding(TextEncoding encoding) {
   const int64_t start = LineStartFrom(PageOnDisplay());
   if (start != PageOnDisplay()) {
     PageStart = NumberToText(start);
+    ScreenStart = PageStart;
     StorePlace();
   }
   SeekTo(BookHandle, 1, start);
@@ -372,6 +407,8 @@ void OpenLastBook() {
   OpenChosenBook(last);
 }
 
+void ViewScrolled() { RunWhenQuiet(StoreScreen); }
+
 void BookDropped() { OpenChosenBook(GetDroppedFileName()); }
 
 void BookshelfRequested() {
@@ -381,7 +418,10 @@ void BookshelfRequested() {
   for (const Place& place : places) {
     const bool on_display = !BookPath.empty() && place.path == BookPath;
     // The book read last keeps its freshest place in the settings.
-    const std::string start = place.path == last ? Setting("num") : place.page_start;
+    // The book read last keeps its freshest place in the settings; the line on the screen
+    // tells it best.
+    std::string start = place.path == last ? Setting("screen") : place.screen;
+    if (start.empty()) start = place.path == last ? Setting("num") : place.page_start;
     rows.push_back({place.path, PercentOf(StoredOffset(start), place.size),
                     on_display ? std::time(nullptr) : place.last_read, on_display});
   }

@@ -22,9 +22,11 @@ inline int64_t LastPosition = 0;  // the offset just past the page on display
 inline std::string BookPath;      // the path of the book on display, as it was chosen
 inline TextEncoding BookEncoding = TextEncoding::kGb18030;  // how its bytes are read and shown
 inline std::vector<int64_t> PageLineStarts;                 // where each line of the page began
-// The place in the book on display, as its texts are stored: "num" and "fanye".
+// The place in the book on display, as its texts are stored: "num", "fanye" and "screen" (where
+// the first line on the screen starts; the page start but once the reader scrolled).
 inline std::string PageStart;
 inline std::string BackMark;
+inline std::string ScreenStart;
 
 void ChooseBookClicked();
 /** Opens the book as if chosen in the dialog: from the command line, a drop, the shelf. */
@@ -40,6 +42,8 @@ void NextPageClicked();
 void PreviousPageClicked();
 /** Handler of PageUp at the top of the page: the page before, shown from its end. */
 void ScrolledPastTop();
+/** Handler of the view's scrolling: the line on the screen is stored once it rests. */
+void ViewScrolled();
 
 /** Reads a page from BookHandle into the text view and shows it from its first line. */
 void LoadPage();

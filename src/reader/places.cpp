@@ -76,23 +76,26 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
 }
 
 std::optional<Place> ParseEntry(std::string_view line) {
+  // The ninth field, the line on the screen, came later: entries without it read as before.
   const std::vector<std::string_view> fields = SplitFields(line);
-  if (fields.size() != 8) return std::nullopt;
+  if (fields.size() != 8 && fields.size() != 9) return std::nullopt;
   Place place;
   std::optional<std::string> encoding = Unescape(fields[4]);
   std::optional<std::string> page_start = Unescape(fields[5]);
   std::optional<std::string> back_mark = Unescape(fields[6]);
   std::optional<std::string> path = Unescape(fields[7]);
+  std::optional<std::string> screen = fields.size() > 8 ? Unescape(fields[8]) : "";
   if (!ParseNumber(fields[0], place.identity.fingerprint, 16) ||
       !ParseNumber(fields[1], place.identity.length) || !ParseNumber(fields[2], place.size) ||
       !ParseNumber(fields[3], place.last_read) || !encoding || !page_start || !back_mark || !path ||
-      path->empty()) {
+      path->empty() || !screen) {
     return std::nullopt;
   }
   place.encoding = std::move(*encoding);
   place.page_start = std::move(*page_start);
   place.back_mark = std::move(*back_mark);
   place.path = std::move(*path);
+  place.screen = std::move(*screen);
   return place;
 }
 
@@ -112,7 +115,7 @@ std::string LineOf(const Place& place) {
   line += '\t';
   append_number(place.last_read, 10);
   for (const std::string* field :
-       {&place.encoding, &place.page_start, &place.back_mark, &place.path}) {
+       {&place.encoding, &place.page_start, &place.back_mark, &place.path, &place.screen}) {
     line += '\t';
     AppendEscaped(line, *field);
   }

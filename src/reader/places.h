@@ -35,6 +35,7 @@ struct Place {
   std::string back_mark;   // the "fanye" text
   int64_t last_read = 0;   // seconds since 1970
   std::string encoding;    // the reader's choice of encoding; "" to detect it
+  std::string screen = {};  // where the first line on the screen began; "" for the page start
 };
 
 /** The identity of a book whose first bytes (up to kFingerprintBytes) are these. */

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,6 +29,9 @@
 
 namespace sablorin {
 namespace {
+
+// How long work kept for a quiet moment waits for the asking to stop: scrolling, resizing.
+constexpr int kQuietMs = 1000;
 
 QPointer<MainWindow>& Current() {
   static QPointer<MainWindow> window;
@@ -194,6 +198,7 @@ void MainWindow::AddShortcuts() {
     if (widgets_[按钮2]->isEnabled()) Raise(kMainWindow, Event::kScrolledPastTop);
   });
   text_view_->OnFileDropped([this](std::string path) { FileDropped(std::move(path)); });
+  text_view_->OnScrolled([this] { Raise(kMainWindow, Event::kViewScrolled); });
 }
 
 void MainWindow::RaiseCommand(const CommandRow& row) {
@@ -322,6 +327,27 @@ void MainWindow::changeEvent(QEvent* event) {
 // read once the first frame is on the screen, so no pixel of the window waits for them.
 void MainWindow::paintEvent(QPaintEvent*) {
   if (!icon_set_) QTimer::singleShot(0, this, &MainWindow::SetIconOnce);
+}
+
+void MainWindow::RunWhenQuiet(void (*work)()) {
+  QTimer*& timer = quiet_work_[work];
+  if (!timer) {
+    timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(kQuietMs);
+    connect(timer, &QTimer::timeout, this, [work] { sablorin::RunWhenIdle(work); });
+  }
+  timer->start();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // What waited for a quiet moment is done while the window can still tell it.
+  for (const auto& [work, timer] : quiet_work_) {
+    if (!timer->isActive()) continue;
+    timer->stop();
+    work();
+  }
+  QWidget::closeEvent(event);
 }
 
 void MainWindow::SetIconOnce() {

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <map>
 #include <span>
 #include <string>
 #include <utility>
@@ -47,6 +48,8 @@ class MainWindow : public QWidget {
   void set_file_name_setting(std::string path) { file_name_setting_ = std::move(path); }
   /** While work runs with the window waiting, the reader's commands are not taken. */
   void set_waiting(bool waiting) { waiting_ = waiting; }
+  /** Runs `work` once it was not asked for again for kQuietMs, or as the window closes. */
+  void RunWhenQuiet(void (*work)());
   /** The last passing notice, as its bytes. */
   const std::string& last_notice() const { return last_notice_; }
   void set_last_notice(std::string text) { last_notice_ = std::move(text); }
@@ -59,6 +62,7 @@ class MainWindow : public QWidget {
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QWidget* CreateControl(Control control);
@@ -87,6 +91,7 @@ class MainWindow : public QWidget {
   bool waiting_ = false;
   bool frame_fitted_ = false;
   bool icon_set_ = false;
+  std::map<void (*)(), QTimer*> quiet_work_;
   QSize reported_size_;
   QSize outer_size_;  // the design size, within the screen's work area
 };

@@ -26,6 +26,10 @@ TextView::TextView(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWidth(2);
   setTabChangesFocus(true);
   setReadOnly(false);
+  // The view scrolls itself by keys and the caret without the scroll bar's signal; it asks
+  // to be drawn again whenever it scrolls.
+  connect(this, &QPlainTextEdit::updateRequest, this, &TextView::NoteScroll);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TextView::NoteScroll);
 }
 
 void TextView::Append(std::string text) {
@@ -101,8 +105,11 @@ void TextView::InsertAppends(Caret caret_at) {
   doc->setUndoRedoEnabled(false);
   QTextCursor end(doc);
   end.movePosition(QTextCursor::End);
+  const QTextBlock first = end.block();
+  const bool at_line_start = end.atBlockStart();
   end.insertText(joined);
   doc->setUndoRedoEnabled(true);
+  if (at_line_start) NumberLines(first, joined);
 
   // Shown from its start, the page is not first laid out to its end to show the caret there.
   if (caret_at == Caret::kStart) return;
@@ -112,7 +119,54 @@ void TextView::InsertAppends(Caret caret_at) {
   ensureCursorVisible();
 }
 
+// The document breaks a block at CR LF, LF, CR, U+2029 and the frame marks; only the CR LF
+// that ends an appended line starts a line of the content, the others stay within it.
+void TextView::NumberLines(QTextBlock first, const QString& inserted) {
+  QTextBlock block = first;
+  block.setUserState(lines_);
+  for (qsizetype i = 0; i < inserted.size() && block.isValid(); ++i) {
+    const QChar c = inserted[i];
+    const bool line_break = c == u'\r' && i + 1 < inserted.size() && inserted[i + 1] == u'\n';
+    if (!line_break && c != u'\n' && c != u'\r' && c != QChar::ParagraphSeparator &&
+        c != QChar(0xFDD0) && c != QChar(0xFDD1)) {
+      continue;
+    }
+    block = block.next();
+    if (!line_break) continue;
+    ++i;
+    ++lines_;
+    block.setUserState(lines_);
+  }
+}
+
+void TextView::NoteScroll() {
+  const int scrolled = verticalScrollBar()->value();
+  if (scroll_reported_ || scrolled == reported_scroll_ || !scrolled_) return;
+  scroll_reported_ = true;
+  // Never from inside the handler that scrolled: once it is over.
+  QTimer::singleShot(0, this, [this] {
+    scroll_reported_ = false;
+    reported_scroll_ = verticalScrollBar()->value();
+    scrolled_();
+  });
+}
+
+int TextView::LineOf(QTextBlock block) {
+  while (block.isValid() && block.userState() < 0) block = block.previous();
+  return block.isValid() ? block.userState() : -1;
+}
+
+void TextView::ShowLine(int line) {
+  InsertAppends(Caret::kStart);
+  QTextBlock block = document()->firstBlock();
+  while (block.isValid() && block.userState() != line) block = block.next();
+  if (!block.isValid()) return ShowStart();
+  setTextCursor(QTextCursor(block));
+  verticalScrollBar()->setValue(block.firstLineNumber());
+}
+
 void TextView::Clear() {
+  lines_ = 0;
   pending_.clear();
   content_.clear();
   decoder_.Reset();
@@ -203,7 +257,7 @@ void TextView::keyPressEvent(QKeyEvent* event) {
 // The edit commands, then the reader's own from the command table: the chapter list, find,
 // go to, the encoding and the chapter marks of the line under the mouse.
 void TextView::contextMenuEvent(QContextMenuEvent* event) {
-  context_line_ = cursorForPosition(event->pos()).blockNumber();
+  context_line_ = LineOf(cursorForPosition(event->pos()).block());
   std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
   MenuPlace place = MenuPlace::kNone;
   for (const CommandRow& row : kCommands) {

@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,10 @@ class TextView : public QPlainTextEdit {
   void Clear();
   void ShowStart();
   void ShowEnd();
+  /** Scrolls so that the content's line `line` is the first on the screen. */
+  void ShowLine(int line);
+  /** The content's line first on the screen, even in part. */
+  int first_shown_line() const { return LineOf(firstVisibleBlock()); }
 
   void SetTextColour(Colour colour);
   void SetBackColour(Colour colour);
@@ -46,6 +51,8 @@ class TextView : public QPlainTextEdit {
   /** Where the view sends a page turn asked for by a key past the page's edge. */
   enum class Turn { kNext, kPrevious, kPastTop };
   void OnTurnRequested(std::function<void(Turn)> turn) { turn_ = std::move(turn); }
+  /** Where the view reports that it scrolled, once per turn of the event loop. */
+  void OnScrolled(std::function<void()> scrolled) { scrolled_ = std::move(scrolled); }
   /** Where a file dropped on the view goes, as the bytes of its path. */
   void OnFileDropped(std::function<void(std::string)> dropped) { dropped_ = std::move(dropped); }
 
@@ -65,6 +72,12 @@ class TextView : public QPlainTextEdit {
   enum class Caret { kEnd, kStart };
   /** Inserts what was gathered; the caret goes after it (kEnd) or is left for ShowStart. */
   void InsertAppends(Caret caret_at);
+  /** Tags the blocks that `inserted`, put at `first`'s start, begins with their line numbers. */
+  void NumberLines(QTextBlock first, const QString& inserted);
+  /** Reports a scroll once the view rests, at most once per turn of the event loop. */
+  void NoteScroll();
+  /** The content's line that `block` is part of: typed lines belong to the line above. */
+  static int LineOf(QTextBlock block);
 
   std::vector<std::string> pending_;
   std::string content_;  // the bytes appended since the clear, for byte-exact selections
@@ -78,6 +91,10 @@ class TextView : public QPlainTextEdit {
   Colour back_colour_ = 0;
   std::function<void(Turn)> turn_;
   std::function<void(std::string)> dropped_;
+  std::function<void()> scrolled_;
+  bool scroll_reported_ = false;
+  int reported_scroll_ = 0;
+  int lines_ = 0;  // the line breaks appended since the clear: the number of the line begun
 };
 
 /** The local path of the first file of a drop, as bytes exactly as the URI carries them. */

@@ -95,12 +95,14 @@ class QtWidgetsToolkit final : public Toolkit {
   void AppendEditText(Control control, const std::string& text) override;
   void ShowEditTextStart(Control control) override;
   void ShowEditTextEnd(Control control) override;
+  void ShowEditTextLine(Control control, int line) override;
   void SetEditTextColour(Control control, Colour colour) override;
   void SetEditBackColour(Control control, Colour colour) override;
   void SetEditFontSize(Control control, int points) override;
   void SetEditTextEncoding(Control control, const std::string& encoding) override;
   void SelectEditBytes(Control control, int64_t start, int64_t length) override;
   int GetContextLine(Control control) override;
+  int GetFirstShownLine(Control control) override;
   int GetSliderPosition(Control control) override;
   void SetLabelTextColour(Control control, Colour colour) override;
   bool ShowOpenDialog(Control control) override;
@@ -109,6 +111,7 @@ class QtWidgetsToolkit final : public Toolkit {
   std::string GetDroppedFileName() override;
   std::string GetChosenEncoding() override;
   void RunWhenIdle(void (*work)()) override;
+  void RunWhenQuiet(void (*work)()) override;
   void SetControlFocus(Control control) override;
   std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
                                       const std::function<bool(size_t)>& remove) override;
@@ -176,6 +179,10 @@ void QtWidgetsToolkit::ShowEditTextEnd(Control control) {
   if (TextView* view = View(control)) view->ShowEnd();
 }
 
+void QtWidgetsToolkit::ShowEditTextLine(Control control, int line) {
+  if (TextView* view = View(control)) view->ShowLine(line);
+}
+
 void QtWidgetsToolkit::SetEditTextColour(Control control, Colour colour) {
   if (TextView* view = View(control)) view->SetTextColour(colour);
 }
@@ -238,6 +245,14 @@ void QtWidgetsToolkit::RunWhenIdle(void (*work)()) {
   QCoreApplication::postEvent(runner, new IdleWork(work), Qt::LowEventPriority - 1);
 }
 
+void QtWidgetsToolkit::RunWhenQuiet(void (*work)()) {
+  if (MainWindow* window = TheMainWindow()) {
+    window->RunWhenQuiet(work);
+  } else {
+    RunWhenIdle(work);
+  }
+}
+
 void QtWidgetsToolkit::SetControlFocus(Control control) {
   QWidget* widget = Widget(control);
   if (!widget) return;
@@ -285,6 +300,11 @@ void QtWidgetsToolkit::SelectEditBytes(Control control, int64_t start, int64_t l
 int QtWidgetsToolkit::GetContextLine(Control control) {
   const TextView* view = View(control);
   return view ? view->context_line() : -1;
+}
+
+int QtWidgetsToolkit::GetFirstShownLine(Control control) {
+  const TextView* view = View(control);
+  return view ? view->first_shown_line() : -1;
 }
 
 std::string QtWidgetsToolkit::GetChosenEncoding() {

@@ -37,6 +37,7 @@ enum class Event {
   kMarkChapter,      // the line GetContextLine tells is made a chapter
   kUnmarkChapter,    // that line is not a chapter
   kScrolledPastTop,  // PageUp at the top of the page
+  kViewScrolled,     // the text view scrolled, by the reader or the program
 };
 
 /** `source` is a control, or kControlCount for the main window itself. */
@@ -125,6 +126,9 @@ class Toolkit {
   virtual void ShowEditTextStart(Control control) = 0;
   /** Puts the caret at the end of the text and scrolls there. */
   virtual void ShowEditTextEnd(Control control) = 0;
+  /** Scrolls so that `line` (0 for the first) of the content is the first on the screen. Lines
+   * are what the appends since the clear put between line breaks (CR LF), whatever was typed. */
+  virtual void ShowEditTextLine(Control control, int line) = 0;
   virtual void SetEditTextColour(Control control, Colour colour) = 0;
   virtual void SetEditBackColour(Control control, Colour colour) = 0;
   /** Character height points x dpi / 72, rounded; below 0 counts as 0. */
@@ -135,8 +139,11 @@ class Toolkit {
   /** Selects `length` bytes from byte `start` of the content (the bytes appended since the
    * clear) and brings them into view. */
   virtual void SelectEditBytes(Control control, int64_t start, int64_t length) = 0;
-  /** The line of the content (0 for the first) that the context menu was opened on last. */
+  /** The line of the content (0 for the first) that the context menu was opened on last;
+   * a line typed into the content counts as part of the line it was typed into or after. */
   virtual int GetContextLine(Control control) = 0;
+  /** The line of the content first on the screen, even in part; -1 without one. */
+  virtual int GetFirstShownLine(Control control) = 0;
 
   virtual int GetSliderPosition(Control control) = 0;
   virtual void SetLabelTextColour(Control control, Colour colour) = 0;
@@ -156,6 +163,9 @@ class Toolkit {
 
   /** Runs `work` once the window has shown what the running handler did. */
   virtual void RunWhenIdle(void (*work)()) = 0;
+  /** Runs `work` once it was not asked for again for a moment, after what the window shows;
+   * at the latest as the window closes. */
+  virtual void RunWhenQuiet(void (*work)()) = 0;
   /** Gives the control the keyboard focus. */
   virtual void SetControlFocus(Control control) = 0;
 
@@ -224,6 +234,9 @@ inline void AppendEditText(Control control, const std::string& text) {
 }
 inline void ShowEditTextStart(Control control) { ToolkitInUse().ShowEditTextStart(control); }
 inline void ShowEditTextEnd(Control control) { ToolkitInUse().ShowEditTextEnd(control); }
+inline void ShowEditTextLine(Control control, int line) {
+  ToolkitInUse().ShowEditTextLine(control, line);
+}
 inline void SetEditTextColour(Control control, Colour colour) {
   ToolkitInUse().SetEditTextColour(control, colour);
 }
@@ -240,6 +253,7 @@ inline void SelectEditBytes(Control control, int64_t start, int64_t length) {
   ToolkitInUse().SelectEditBytes(control, start, length);
 }
 inline int GetContextLine(Control control) { return ToolkitInUse().GetContextLine(control); }
+inline int GetFirstShownLine(Control control) { return ToolkitInUse().GetFirstShownLine(control); }
 inline int GetSliderPosition(Control control) { return ToolkitInUse().GetSliderPosition(control); }
 inline void SetLabelTextColour(Control control, Colour colour) {
   ToolkitInUse().SetLabelTextColour(control, colour);
@@ -254,6 +268,7 @@ inline void SetDialogFileName(Control control, const std::string& path) {
 inline std::string GetDroppedFileName() { return ToolkitInUse().GetDroppedFileName(); }
 inline std::string GetChosenEncoding() { return ToolkitInUse().GetChosenEncoding(); }
 inline void RunWhenIdle(void (*work)()) { ToolkitInUse().RunWhenIdle(work); }
+inline void RunWhenQuiet(void (*work)()) { ToolkitInUse().RunWhenQuiet(work); }
 inline void SetControlFocus(Control control) { ToolkitInUse().SetControlFocus(control); }
 inline std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
                                            const std::function<bool(size_t)>& remove) {

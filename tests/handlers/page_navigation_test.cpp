@@ -161,6 +161,36 @@ TEST_F(PageNavigationTest, AStartWithoutABookOpensTheLastOneAtItsPlace) {
   EXPECT_EQ(Setting("suming"), book_) << "nothing forgotten";
 }
 
+TEST_F(PageNavigationTest, TheLineOnTheScreenIsStoredAndComesBack) {
+  Choose(book_);
+  NextPageClicked();              // the page from line 601
+  Fake().first_shown_line = 250;  // the reader scrolled to line 851
+  ViewScrolled();
+  EXPECT_EQ(Setting("num"), "4200") << "the page start stays";
+  EXPECT_EQ(Setting("screen"), std::to_string(7 * 850));
+  NewRun();
+  Choose(book_);
+  EXPECT_EQ(Fake().view, NumberedPage(601, 1500));
+  EXPECT_EQ(Fake().first_shown_line, 250);
+  EXPECT_EQ(Setting("screen"), std::to_string(7 * 850));
+
+  Fake().first_shown_line = 10;
+  ViewScrolled();
+  Choose(other_);  // the place on the screen goes with the book into the places
+  NewRun();
+  Choose(book_);
+  EXPECT_EQ(Fake().first_shown_line, 10);
+  NextPageClicked();
+  EXPECT_EQ(Setting("screen"), Setting("num")) << "a new page is shown from its top";
+
+  // A line on the screen that is not on the page (edited by hand) shows the page's top.
+  ASSERT_TRUE(WriteSetting("screen", "1", "3"));
+  NewRun();
+  Choose(book_);
+  EXPECT_EQ(Fake().first_shown_line, 0);
+  EXPECT_EQ(Fake().view, NumberedPage(1201, 1500));
+}
+
 struct ResumeCase {
   const char* num;        // as the settings file holds it
   int first_line;         // where the resumed page starts: -1 mid-line

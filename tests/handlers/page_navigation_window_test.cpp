@@ -35,8 +35,10 @@ QString PageOf(const QString& text_lines, int lines_in_text) {
   return text_lines + QString(kPageLineCount - lines_in_text, '\n');
 }
 
+// The settings of a reader at the top of a page.
 std::string Ini(const std::string& suming, const std::string& fanye, const std::string& num) {
-  return "[suming]\r\n1=" + suming + "\r\n[fanye]\r\n1=" + fanye + "\r\n[num]\r\n1=" + num + "\r\n";
+  return "[suming]\r\n1=" + suming + "\r\n[fanye]\r\n1=" + fanye + "\r\n[num]\r\n1=" + num +
+         "\r\n[screen]\r\n1=" + num + "\r\n";
 }
 
 class PageNavigationTest : public ::testing::Test {
@@ -106,6 +108,45 @@ TEST_F(PageNavigationTest, ReadsForwardAndBackKeepingItsPlaceInTheSettings) {
   EXPECT_EQ(SettingsBytes(), Ini(book_a_, "0", "0"));
   Click(按钮3);  // and on from there
   EXPECT_EQ(ViewText(), NumberedPage(601, 1500));
+}
+
+// The reader's story: a start without a book, pages on and back, the screen kept across runs,
+// the end of the book.
+TEST_F(PageNavigationTest, AStoryThroughTheWindow) {
+  const std::string book = dir_.Write("story.txt", NumberedBook(6000));
+  ASSERT_TRUE(WriteSettings({{"suming", "1", book}, {"num", "1", std::to_string(7 * 2400)}}));
+  const auto start_without_a_book = [&] {
+    CloseWindow();
+    ASSERT_TRUE(StartWindow(dir_.path()));
+    OpenBookAtStart("");
+    QCoreApplication::processEvents();
+  };
+  start_without_a_book();
+  EXPECT_EQ(ViewText(), NumberedPage(2401, 6000)) << "the last book at its place";
+  EXPECT_TRUE(Enabled(按钮2));
+  for (int i = 0; i < 3; ++i) Click(按钮3);
+  EXPECT_EQ(ViewText(), NumberedPage(4201, 6000));
+  for (const int first : {3601, 3001, 2401, 1801}) {
+    Click(按钮2);
+    EXPECT_EQ(ViewText(), NumberedPage(first, 6000)) << "back to line " << first;
+  }
+
+  auto* view = TheMainWindow()->text_view();
+  view->setFocus();
+  for (int i = 0; i < 10; ++i) QTest::keyClick(view, Qt::Key_PageDown);
+  QCoreApplication::processEvents();
+  const int shown = GetFirstShownLine(编辑框1);
+  EXPECT_GT(shown, 100) << "ten screens down";
+  start_without_a_book();
+  EXPECT_EQ(ViewText(), NumberedPage(1801, 6000));
+  EXPECT_EQ(GetFirstShownLine(编辑框1), shown) << "the same screen";
+
+  while (Panel(2) != QString::number(7 * 6000)) Click(按钮3);
+  const QString last_page = ViewText();
+  Click(按钮3);
+  EXPECT_EQ(TheMainWindow()->last_notice(), "已到书末");
+  EXPECT_EQ(ViewText(), last_page);
+  EXPECT_EQ(GetFirstShownLine(编辑框1), 0);
 }
 
 TEST_F(PageNavigationTest, ALaterRunResumesTheBookAndStartsAnotherFromItsStart) {

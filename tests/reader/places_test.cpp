@@ -16,7 +16,7 @@ namespace sablorin {
 namespace {
 
 Place PlaceOf(std::string path, std::string_view first_bytes, std::string start = "0") {
-  return {std::move(path), IdentityOf(first_bytes), 100, std::move(start), "x", 1700000000, ""};
+  return {std::move(path), IdentityOf(first_bytes), 100, std::move(start), "x", 1700000000, "", ""};
 }
 
 // A shelf of `count` books "/0" .. as the places file holds it.
@@ -32,7 +32,7 @@ TEST(Places, StoreEveryByteOfPathsAndTextsAndReadThemBack) {
   PlaceList list;
   list.Remember({std::string("/b\xD6\xD0\t%\n\r\x01 \xFF.txt", 14),
                  IdentityOf(std::string(2000, 'q')), 5'000'000'000, "5000000000",
-                 "\xCA\xD7\xD2\xB3", 1800000000, "Big5"});
+                 "\xCA\xD7\xD2\xB3", 1800000000, "Big5", "5000000700"});
   list.Remember(PlaceOf("/a.txt", ""));
   const PlaceList read = PlaceList::Parse(list.Serialise());
   ASSERT_EQ(read.places().size(), 2u);
@@ -48,6 +48,7 @@ TEST(Places, StoreEveryByteOfPathsAndTextsAndReadThemBack) {
     EXPECT_EQ(b.back_mark, a.back_mark);
     EXPECT_EQ(b.last_read, a.last_read);
     EXPECT_EQ(b.encoding, a.encoding);
+    EXPECT_EQ(b.screen, a.screen);
   }
 }
 

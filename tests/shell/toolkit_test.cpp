@@ -1,9 +1,11 @@
 // The operations every handler uses, on the real window.
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <algorithm>
 #include <vector>
 
@@ -131,6 +133,56 @@ TEST_F(ToolkitTest, AppendKeepsTheEndInViewAndClearEmpties) {
   EXPECT_TRUE(view->viewport()->rect().contains(view->cursorRect()));
   ClearEditText(编辑框1);
   ASSERT_EQ(ViewText(), QString());
+}
+
+// The view's lines are the appended ones: a line typed in, or a CR within a line, changes
+// neither which line the mouse is on nor which line a scroll shows at the top.
+TEST_F(ToolkitTest, LinesAreTheAppendedOnesWhateverIsTypedIntoThem) {
+  ASSERT_TRUE(StartWindow(dir_.path()));
+  auto* view = TheMainWindow()->text_view();
+  for (int i = 0; i < 200; ++i) {
+    AppendEditText(编辑框1,
+                   i == 3 ? "three\rstill three\r\n" : "line " + std::to_string(i) + "\r\n");
+  }
+  ShowEditTextStart(编辑框1);
+  const auto block_of = [&](const QString& text) {
+    for (QTextBlock block = view->document()->firstBlock(); block.isValid(); block = block.next()) {
+      if (block.text() == text) return block;
+    }
+    ADD_FAILURE() << text.toStdString();
+    return view->document()->firstBlock();
+  };
+  // The reader types: a line break within line 1, a line after line 5.
+  view->setFocus();
+  QTextCursor caret(block_of("line 1"));
+  caret.setPosition(caret.position() + 2);
+  view->setTextCursor(caret);
+  QTest::keyClick(view, Qt::Key_Return);
+  caret = QTextCursor(block_of("line 5"));
+  caret.movePosition(QTextCursor::EndOfBlock);
+  view->setTextCursor(caret);
+  QTest::keyClick(view, Qt::Key_Return);
+  QTest::keyClicks(view, "typed");
+
+  const auto line_under_mouse = [&](const QString& text) {
+    const QTextBlock block = block_of(text);
+    view->verticalScrollBar()->setValue(block.firstLineNumber());
+    const QPoint at = view->cursorRect(QTextCursor(block)).center();
+    QTimer::singleShot(0, [] {
+      if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    return GetContextLine(编辑框1);
+  };
+  const std::pair<const char*, int> cases[] = {{"line 0", 0}, {"li", 1},          {"ne 1", 1},
+                                               {"three", 3},  {"still three", 3}, {"typed", 5},
+                                               {"line 6", 6}, {"line 199", 199}};
+  for (const auto& [text, line] : cases) EXPECT_EQ(line_under_mouse(text), line) << text;
+
+  ShowEditTextLine(编辑框1, 150);
+  EXPECT_EQ(GetFirstShownLine(编辑框1), 150);
+  EXPECT_EQ(view->cursorRect().top(), view->cursorRect(QTextCursor(block_of("line 150"))).top());
 }
 
 namespace {

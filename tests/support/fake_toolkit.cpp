@@ -36,12 +36,14 @@ class FakeWindowToolkit final : public Toolkit {
   void AppendEditText(Control control, const std::string& text) override;
   void ShowEditTextStart(Control control) override;
   void ShowEditTextEnd(Control control) override;
+  void ShowEditTextLine(Control control, int line) override;
   void SetEditTextColour(Control control, Colour colour) override;
   void SetEditBackColour(Control control, Colour colour) override;
   void SetEditFontSize(Control control, int points) override;
   void SetEditTextEncoding(Control control, const std::string& encoding) override;
   void SelectEditBytes(Control control, int64_t start, int64_t length) override;
   int GetContextLine(Control control) override;
+  int GetFirstShownLine(Control control) override;
   int GetSliderPosition(Control control) override;
   void SetLabelTextColour(Control control, Colour colour) override;
   bool ShowOpenDialog(Control control) override;
@@ -50,6 +52,7 @@ class FakeWindowToolkit final : public Toolkit {
   std::string GetDroppedFileName() override;
   std::string GetChosenEncoding() override;
   void RunWhenIdle(void (*work)()) override;
+  void RunWhenQuiet(void (*work)()) override;
   void SetControlFocus(Control control) override;
   std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
                                       const std::function<bool(size_t)>& remove) override;
@@ -164,6 +167,7 @@ void FakeWindowToolkit::AppendEditText(Control, const std::string& text) {
 void FakeWindowToolkit::ShowEditTextStart(Control) {
   FlushAppends();
   testing::Fake().view_at_start = true;
+  testing::Fake().first_shown_line = 0;
   Record("ShowEditTextStart");
 }
 
@@ -171,6 +175,11 @@ void FakeWindowToolkit::ShowEditTextEnd(Control) {
   FlushAppends();
   testing::Fake().view_at_start = false;
   Record("ShowEditTextEnd");
+}
+
+void FakeWindowToolkit::ShowEditTextLine(Control, int line) {
+  testing::Fake().first_shown_line = line;
+  Record("ShowEditTextLine " + std::to_string(line));
 }
 
 void FakeWindowToolkit::SetEditTextColour(Control, Colour colour) {
@@ -214,6 +223,16 @@ void FakeWindowToolkit::RunWhenIdle(void (*work)()) {
     testing::Fake().idle_work.push_back(work);
   } else {
     work();  // outside a handler the window shows everything at once
+  }
+}
+
+void FakeWindowToolkit::RunWhenQuiet(void (*work)()) {
+  Record("RunWhenQuiet");
+  // The quiet moment has come at once: as idle work.
+  if (testing::Fake().handler_depth > 0) {
+    testing::Fake().idle_work.push_back(work);
+  } else {
+    work();
   }
 }
 
@@ -269,6 +288,8 @@ std::optional<size_t> FakeWindowToolkit::ShowChapterList(
   testing::Fake().chapter_list = testing::Fake().chapter_drops.empty() ? state : poll();
   return testing::Fake().chapter_answer;
 }
+
+int FakeWindowToolkit::GetFirstShownLine(Control) { return testing::Fake().first_shown_line; }
 
 std::optional<FindRequest> FakeWindowToolkit::ShowFindDialog(const std::string&) {
   Record("ShowFindDialog");

@@ -42,6 +42,7 @@ struct FakeWindow {
   std::array<std::string, kStatusPanels.size()> panels = DesignPanelTexts();
   std::string view;           // the text view's content, as the bytes appended
   bool view_at_start = true;  // false after an append, true after ShowEditTextStart
+  int first_shown_line = 0;   // the line at the top of the view
   Colour text_colour = RowOf(kTextColours, 编辑框1).colour;
   Colour back_colour = kEditBackColour;
   Colour title_colour = RowOf(kTextColours, 透明标签2).colour;
