@@ -235,27 +235,29 @@ void ChooseBookClicked() {
   if (GetDialogFileName(通用对话框2).empty()) {
     SetDialogFileName(通用对话框2, Setting("suming"));
   }
-  // A cancelled dialog leaves everything as it was.
-  if (!ShowOpenDialog(通用对话框2)) return;
-  OpenChosenBook(GetDialogFileName(通用对话框2));
+  // A cancelled dialog leaves everything as it was; after a book that cannot be opened, the
+  // dialog comes back where it was, so that the reader can choose again.
+  while (ShowOpenDialog(通用对话框2)) {
+    if (OpenChosenBook(GetDialogFileName(通用对话框2))) return;
+  }
 }
 
-void OpenChosenBook(const std::string& path) {
+bool OpenChosenBook(const std::string& path) {
   if (path.empty()) {
     SetStatusText(状态条1, 2, NumberToText(LastPosition));
-    return;
+    return true;
   }
   if (FindText(path, "txt", 1, true) == -1) {
     ShowWarning({kCannotOpen, path, ConcatText(kReason, kNotATextBook)});
     SetStatusText(状态条1, 2, NumberToText(LastPosition));
-    return;
+    return false;
   }
   // The book is opened first, so that one that cannot be read changes nothing.
   OpenFailure failure;
   const int32_t book = OpenBook(path, &failure);
   if (book == 0) {
     ShowWarning({kCannotOpen, path, ConcatText(kReason, OpenFailureReason(failure))});
-    return;
+    return false;
   }
   const std::string last = Setting("suming");
   ReplaceBook(book, path);
@@ -308,6 +310,7 @@ void OpenChosenBook(const std::string& path) {
   SetStatusText(状态条1, 2, NumberToText(LastPosition));
   SetControlFocus(编辑框1);
   RunWhenIdle(IndexChapters);  // the chapters are looked for once the page is on the screen
+  return true;
 }
 
 void NextPageClicked() {

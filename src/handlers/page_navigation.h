@@ -29,8 +29,9 @@ inline std::string BackMark;
 inline std::string ScreenStart;
 
 void ChooseBookClicked();
-/** Opens the book as if chosen in the dialog: from the command line, a drop, the shelf. */
-void OpenChosenBook(const std::string& path);
+/** Opens the book as if chosen in the dialog: from the command line, a drop, the shelf.
+ * False when it could not be opened, and the reader was told why. */
+bool OpenChosenBook(const std::string& path);
 /** Opens the book read last at its place, as choosing it would; a notice when it cannot. */
 void OpenLastBook();
 /** Handler of a file dropped on the window. */

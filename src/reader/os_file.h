@@ -48,9 +48,10 @@ std::optional<FileStamp> StampOfOpen(int handle);
 struct FolderEntry {
   std::string name;  // the bytes the file system holds, whatever their encoding
   bool folder = false;
+  bool file = false;  // a regular file; neither for a device, a FIFO or a dangling link
 };
 
-/** The entries of a folder but "." and ".."; nothing when it cannot be read. */
+/** The entries of a folder but "." and "..", links followed; nothing when it cannot be read. */
 std::vector<FolderEntry> ListFolder(const std::string& folder);
 
 /** Whether `path` names a folder (links followed). */

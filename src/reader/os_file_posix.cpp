@@ -118,10 +118,15 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     bool is_folder = entry->d_type == DT_DIR;
+    bool is_file = entry->d_type == DT_REG;
     if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-      is_folder = IsFolder(folder + "/" + name);
+      struct stat info {};
+      if (::stat((folder + "/" + name).c_str(), &info) == 0) {
+        is_folder = S_ISDIR(info.st_mode);
+        is_file = S_ISREG(info.st_mode);
+      }
     }
-    entries.push_back({name, is_folder});
+    entries.push_back({name, is_folder, is_file});
   }
   ::closedir(dir);
   return entries;

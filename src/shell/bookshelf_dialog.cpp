@@ -33,7 +33,7 @@ BookshelfDialog::BookshelfDialog(const std::vector<ShelfRow>& rows,
     const ShelfRow& row = rows[i];
     auto* item = new QTreeWidgetItem(list_);
     item->setText(0, DecodeShownText(NameOf(row.path)));
-    item->setToolTip(0, DecodeShownText(row.path));
+    item->setToolTip(0, DecodePath(row.path));
     item->setText(1, QStringLiteral("%1%").arg(row.percent));
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     item->setText(2, QDateTime::fromSecsSinceEpoch(row.last_read).toString("yyyy-MM-dd HH:mm"));

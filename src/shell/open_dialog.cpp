@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +26,28 @@ constexpr int kFolderRole = Qt::UserRole + 1;
 
 std::string Join(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// A typed "~" or "~/..." starts in the home folder, as in a shell.
+std::string WithHomeExpanded(const std::string& typed) {
+  if (typed != "~" && typed.rfind("~/", 0) != 0) return typed;
+  const std::string home = os::HomeFolder();
+  return home.empty() ? typed : home + typed.substr(1);
+}
+
+// The patterns of a filter, "Books (*.txt *.text)" or a bare "*.txt", as the names match
+// them on Windows: case does not count.
+std::vector<QRegularExpression> PatternsOf(const QString& filter) {
+  static const QRegularExpression in_brackets(QStringLiteral("\\(([^)]*)\\)"));
+  const QRegularExpressionMatch bracketed = in_brackets.match(filter);
+  const QString patterns = bracketed.hasMatch() ? bracketed.captured(1) : filter;
+  std::vector<QRegularExpression> made;
+  for (const QString& pattern :
+       patterns.split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts)) {
+    made.emplace_back(QRegularExpression::wildcardToRegularExpression(pattern),
+                      QRegularExpression::CaseInsensitiveOption);
+  }
+  return made;
 }
 
 }  // namespace
@@ -73,6 +96,7 @@ OpenDialog::OpenDialog(const QStringList& name_filters, const std::string& defau
           [this](QListWidgetItem* item) { ItemSelected(item); });
   connect(buttons, &QDialogButtonBox::accepted, this, &OpenDialog::Confirm);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(filters_, &QComboBox::currentIndexChanged, this, [this] { SetFolder(folder_); });
   name_edit_->setFocus();
 }
 
@@ -99,15 +123,24 @@ void OpenDialog::Offer(const std::string& path) {
 }
 
 void OpenDialog::SetFolder(const std::string& folder) {
-  folder_ = folder;
-  folder_line_->setText(DecodeShownText(folder));
+  folder_ = AbsolutePath(folder, os::CurrentDirectory());
+  folder_line_->setText(DecodePath(folder_));
   list_->clear();
-  std::vector<os::FolderEntry> entries = os::ListFolder(folder);
-  std::erase_if(entries, [](const os::FolderEntry& entry) { return entry.name.front() == '.'; });
-  // Folders first, each group in the order of the names shown.
+  std::vector<os::FolderEntry> entries = os::ListFolder(folder_);
+  std::erase_if(entries, [](const os::FolderEntry& entry) {
+    return entry.name.front() == '.' || !(entry.folder || entry.file);
+  });
+  // Folders, and the files the filter names; folders first, each group in the order of the
+  // names shown.
+  const std::vector<QRegularExpression> patterns = PatternsOf(filters_->currentText());
   std::vector<std::pair<QString, os::FolderEntry>> shown;
   for (os::FolderEntry& entry : entries) {
-    shown.emplace_back(DecodeShownText(entry.name), std::move(entry));
+    QString text = DecodeShownText(entry.name);
+    const bool named = patterns.empty() || std::any_of(patterns.begin(), patterns.end(),
+                                                       [&](const QRegularExpression& pattern) {
+                                                         return pattern.match(text).hasMatch();
+                                                       });
+    if (entry.folder || named) shown.emplace_back(std::move(text), std::move(entry));
   }
   std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
     if (a.second.folder != b.second.folder) return a.second.folder;
@@ -146,18 +179,20 @@ void OpenDialog::GoUp() { SetFolder(FolderOf(folder_)); }
 void OpenDialog::Confirm() {
   const QString typed = name_edit_->text();
   if (typed.isEmpty()) return;
-  // The name of the entry selected keeps its bytes; a typed name is the locale's bytes.
-  std::string name = typed == selected_shown_ && !selected_raw_.empty()
-                         ? selected_raw_
-                         : QFile::encodeName(typed).toStdString();
-  std::string path = name.front() == '/' ? name : Join(folder_, name);
+  // The name of the entry selected keeps its bytes; a typed name is the locale's bytes, and
+  // may hold "~", "..", or a path of its own.
+  const bool picked = typed == selected_shown_ && !selected_raw_.empty();
+  std::string path =
+      picked ? Join(folder_, selected_raw_)
+             : AbsolutePath(WithHomeExpanded(QFile::encodeName(typed).toStdString()), folder_);
   if (os::IsFolder(path)) {
     SetFolder(path);
     name_edit_->clear();
     return;
   }
-  const std::string last = NameOf(path);
-  if (!default_extension_.empty() && last.find('.') == std::string::npos) {
+  // A typed name of no file without an extension gets the default one.
+  if (!picked && !default_extension_.empty() && NameOf(path).find('.') == std::string::npos &&
+      !os::StampOf(path)) {
     path += "." + default_extension_;
   }
   chosen_path_ = path;

@@ -29,6 +29,17 @@ QString DecodeGbk(std::string_view bytes) {
 
 QString DecodeShownText(std::string_view bytes) { return DecodeIn(FormOfShownText(bytes), bytes); }
 
+QString DecodePath(std::string_view bytes) {
+  QString shown;
+  for (size_t start = 0;;) {
+    const size_t slash = bytes.find('/', start);
+    shown += DecodeShownText(bytes.substr(start, slash - start));
+    if (slash == std::string_view::npos) return shown;
+    shown += u'/';
+    start = slash + 1;
+  }
+}
+
 QString ContentDecoder::Decode(std::string_view bytes) { return DecodeIn(form_.Of(bytes), bytes); }
 
 }  // namespace sablorin

@@ -13,6 +13,9 @@ namespace sablorin {
 QString DecodeGbk(std::string_view bytes);
 /** Any other text given to an operation: GBK or UTF-8, decided for this text alone. */
 QString DecodeShownText(std::string_view bytes);
+/** A path, each part between slashes decided on its own: a GBK name may lie in a UTF-8
+ * folder. No byte of a GBK or UTF-8 character is a slash. */
+QString DecodePath(std::string_view bytes);
 
 /** The texts of a page without a named encoding, in the form its first high byte decides. */
 class ContentDecoder {

@@ -49,10 +49,14 @@ QString Utf8(const std::string& text) {
 constexpr int kProgressDelayMs = 300;
 constexpr int kWorkPollMs = 10;
 
-// The dialog shows the labels. The only entry, "*.txt" without a pattern, lists every file.
+// The dialog shows the labels, with their patterns in brackets as Qt's dialogs do. The only
+// entry, "*.txt" without a pattern, is a label that names its files itself.
 QStringList NameFilters(std::string_view filter) {
   QStringList labels;
-  for (const DialogFilter& entry : DialogFilters(filter)) labels << DecodeGbk(entry.label);
+  for (const DialogFilter& entry : DialogFilters(filter)) {
+    labels << DecodeGbk(entry.pattern.empty() ? entry.label
+                                              : entry.label + " (" + entry.pattern + ")");
+  }
   return labels;
 }
 
@@ -277,7 +281,8 @@ std::string QtWidgetsToolkit::GetDialogFileName(Control control) {
 void QtWidgetsToolkit::SetStatusText(Control control, int panel, const std::string& text) {
   if (control != 状态条1 || !TheMainWindow()) return;
   if (!IsStatusPanel(panel)) return;
-  TheMainWindow()->status_bar()->SetPanelText(panel, DecodeShownText(text));
+  // The handlers show the book's path and offsets here: a path is decoded part by part.
+  TheMainWindow()->status_bar()->SetPanelText(panel, DecodePath(text));
 }
 
 bool QtWidgetsToolkit::SelectControlStyle(int style) {
@@ -384,7 +389,7 @@ void QtWidgetsToolkit::ShowNotice(const std::string& text) {
 
 void QtWidgetsToolkit::ShowWarning(const std::vector<std::string>& lines) {
   QStringList shown;
-  for (const std::string& line : lines) shown << DecodeShownText(line);
+  for (const std::string& line : lines) shown << DecodePath(line);  // a line may be a path
   QMessageBox::warning(TheMainWindow(), QStringLiteral("Sablorin"), shown.join('\n'));
 }
 

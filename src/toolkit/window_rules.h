@@ -40,7 +40,7 @@ constexpr bool StyleSelectionResult(int style, int installed_before) {
 /** One entry of a file dialog's filter list. */
 struct DialogFilter {
   std::string label;
-  std::string pattern;  // "" lists every file
+  std::string pattern;  // "": the label names the files itself, as "*.txt" does
 };
 
 /**

@@ -312,6 +312,19 @@ TEST_F(PageNavigationTest, ABookThatCannotBeOpenedIsReportedAndChangesNothing) {
   EXPECT_EQ(Fake().view, NumberedPage(1201, 1500));
 }
 
+TEST_F(PageNavigationTest, TheDialogComesBackAfterABookThatCannotBeOpened) {
+  Fake().dialog_answers = {dir_.File("gone.txt"), dir_.File("notes.md"), book_};
+  ChooseBookClicked();
+  EXPECT_EQ(Fake().warnings.size(), 2u);
+  EXPECT_EQ(Fake().panels[0], book_) << "the third choice is open";
+  EXPECT_EQ(Fake().view, NumberedPage(1, 1500));
+  Fake().dialog_answers = {dir_.File("gone.txt"), std::nullopt};
+  ChooseBookClicked();  // cancelled after the warning: the book stays
+  EXPECT_EQ(Fake().warnings.size(), 3u);
+  EXPECT_EQ(Fake().panels[0], book_);
+  EXPECT_TRUE(Fake().dialog_answers.empty());
+}
+
 TEST_F(PageNavigationTest, BackToTheFirstPageKeepsTheFirstByteOnResume) {
   Choose(other_);
   NextPageClicked();

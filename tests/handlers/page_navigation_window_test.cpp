@@ -183,12 +183,18 @@ TEST_F(PageNavigationTest, ABookThatCannotBeOpenedIsReportedAndChangesNothing) {
   for (const auto& [path, reason] : cases) {
     QString warning;
     QString button;
+    std::string back_in;
     AnswerNextDialog<QMessageBox>([&](QMessageBox* box) {
       warning = box->text();
       button = box->buttons().value(0) ? box->buttons().value(0)->text() : QString();
       box->accept();
+      AnswerNextDialog<OpenDialog>([&](OpenDialog* dialog) {
+        back_in = dialog->folder();
+        dialog->reject();
+      });
     });
     Choose(path);
+    EXPECT_EQ(back_in, dir_.path()) << "the dialog comes back, to choose again";
     EXPECT_TRUE(warning.contains(Utf8("无法打开这本书")));
     EXPECT_TRUE(warning.contains(QString::fromStdString(path)));
     EXPECT_TRUE(warning.contains(Utf8(reason))) << warning.toStdString();

@@ -22,6 +22,12 @@ TEST(ShownText, ValidUtf8WithHighBytesIsShownAsUtf8) {
   EXPECT_EQ(DecodeShownText("\xCA\xE9"), QString::fromUtf8("书"));
 }
 
+TEST(ShownText, EachPartOfAPathIsDecodedOnItsOwn) {
+  EXPECT_EQ(DecodePath("/books/\xE4\xB9\xA6/\xCA\xE9.txt"), QString::fromUtf8("/books/书/书.txt"));
+  EXPECT_EQ(DecodePath("\xCA\xE9/"), QString::fromUtf8("书/"));
+  EXPECT_EQ(DecodePath(""), QString());
+}
+
 TEST(ContentDecoder, FirstHighByteTextDecidesUntilReset) {
   ContentDecoder decoder;
   EXPECT_EQ(decoder.Decode("ascii"), QString("ascii"));

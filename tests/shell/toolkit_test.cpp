@@ -301,7 +301,7 @@ TEST_F(ToolkitTest, DialogKeepsItsNameOnCancelAndReturnsTypedNames) {
   });
   EXPECT_FALSE(ShowOpenDialog(通用对话框2));
   ASSERT_EQ(offered, QString("newbook.txt"));
-  ASSERT_EQ(filters, QStringList("*.txt"));  // labelled "*.txt", listing every file
+  ASSERT_EQ(filters, QStringList("*.txt"));
   ASSERT_EQ(GetDialogFileName(通用对话框2), dir_.File("newbook.txt"));
 
   ChooseInNextDialog(QString::fromStdString(dir_.File("")) + Utf8("读书.txt"));
