@@ -27,7 +27,8 @@ struct ChapterState {
   TextEncoding encoding = TextEncoding::kGb18030;
   std::optional<os::FileStamp> stamp;
   std::unique_ptr<ChapterIndexer> indexer;
-  ChapterIndexer::Chapters found;  // once the indexer finished
+  ChapterIndexer::Chapters found;   // once the indexer finished
+  ChapterIndexer::Chapters before;  // of the book before it changed, while it is scanned again
   bool finished = false;
   ChapterMarks marks;
   bool marks_changed = false;
@@ -56,6 +57,9 @@ ChapterIndexer::State Current() {
       state.found = now.chapters;
       state.finished = true;
       state.indexer.reset();
+      state.before.reset();
+    } else if (state.before) {
+      now.chapters = state.before;
     }
   } else {
     now = {state.found ? state.found : NoChapters(), 100, state.finished, false};
@@ -84,6 +88,18 @@ bool ContextLine(int64_t& offset, std::string& text) {
   text = ReadLine(BookHandle);
   SeekTo(BookHandle, 1, position);
   return true;
+}
+
+// A book that changed on disk since its chapters were found (a serial downloaded again, or
+// appended to) is scanned again; its chapters found before are shown until then.
+void RescanAChangedBook() {
+  ChapterState& state = State();
+  Current();  // takes in a scan that is over
+  if (BookHandle == 0 || state.path != BookPath || !state.finished) return;
+  if (os::StampOf(BookPath) == state.stamp) return;
+  const ChapterIndexer::Chapters before = state.found;
+  IndexChapters();
+  State().before = before;
 }
 
 void StoreMarks() {
@@ -124,7 +140,10 @@ void ForgetChaptersOfAnotherBook(const std::string& path) {
   if (State().path != path) StopChapterIndex();
 }
 
-ChapterIndexer::Chapters KnownChapters() { return Current().chapters; }
+ChapterIndexer::Chapters KnownChapters() {
+  RescanAChangedBook();
+  return Current().chapters;
+}
 
 int ChapterAt(const std::vector<Chapter>& chapters, int64_t offset) {
   const auto after = std::upper_bound(chapters.begin(), chapters.end(), offset,
@@ -162,6 +181,7 @@ bool Extends(const std::vector<Chapter>& now, const std::vector<Chapter>& before
 
 void ChapterListRequested() {
   if (BookHandle == 0) return;
+  RescanAChangedBook();
   const int64_t size = BookSize(BookHandle);
   const int64_t page_start = PageOnDisplay();
   std::shared_ptr<const KnownChapterRows> rows;

@@ -1,5 +1,6 @@
 // The chapter list, the chapter keys, find and go to over the fake window: every jump is a
 // page turn that the back button undoes, and the reader's choices outlive the run.
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,21 @@ TEST_F(FindersTest, ChapterJumpsArePageTurnsTheBackButtonUndoes) {
   EXPECT_EQ(FirstLine(), "第4章 标题4");
   ChapterListRequested();
   EXPECT_EQ(Fake().chapter_list.current, 3);
+}
+
+TEST_F(FindersTest, ABookThatGrewShowsItsNewChaptersWithoutReopening) {
+  ChapterListRequested();
+  ASSERT_EQ(Fake().chapter_list.rows->size(), 5u);
+  const std::string grown = ChapteredBook(7);  // a serial downloaded again
+  std::ofstream(book_, std::ios::binary | std::ios::app) << grown.substr(book_text_.size());
+  NextChapterRequested();  // while it is scanned again, the chapters found before serve
+  EXPECT_EQ(FirstLine(), "第2章 标题2");
+  Fake().chapter_answer = 4;
+  ChapterListRequested();
+  ASSERT_EQ(Fake().chapter_list.rows->size(), 7u);
+  EXPECT_EQ(Fake().chapter_list.rows->at(6).title, "第7章 标题7");
+  NextChapterRequested();
+  EXPECT_EQ(FirstLine(), "第6章 标题6");
 }
 
 TEST_F(FindersTest, TheReadersMarksChangeTheListAndOutliveTheRun) {
