@@ -9,11 +9,11 @@
 
 #include "app/book_report.h"
 #include "app/command_line.h"
-#include "appearance/appearance_sliders.h"
 #include "appearance/title_cycle.h"
 #include "handlers/chapter_navigation.h"
 #include "handlers/encoding_choice.h"
 #include "handlers/find_in_book.h"
+#include "handlers/look.h"
 #include "handlers/page_navigation.h"
 #include "handlers/store_warnings.h"
 #include "handlers/window_events.h"
@@ -34,9 +34,10 @@ constexpr EventBinding kEventBindings[] = {
     {按钮1, Event::kClicked, ChooseBookClicked},
     {按钮3, Event::kClicked, NextPageClicked},
     {按钮2, Event::kClicked, PreviousPageClicked},
-    {滑块条1, Event::kPositionChanged, TextColourSliderChanged},
-    {滑块条3, Event::kPositionChanged, BackColourSliderChanged},
-    {滑块条2, Event::kPositionChanged, FontSizeSliderChanged},
+    // The sliders' handlers, which also keep the look chosen.
+    {滑块条1, Event::kPositionChanged, TextColourChosen},
+    {滑块条3, Event::kPositionChanged, BackColourChosen},
+    {滑块条2, Event::kPositionChanged, FontSizeChosen},
     {时钟1, Event::kTick, TitleTimerTick},
     {kMainWindow, Event::kBookshelf, BookshelfRequested},
     {kMainWindow, Event::kFileDropped, BookDropped},
@@ -52,6 +53,7 @@ constexpr EventBinding kEventBindings[] = {
     {kMainWindow, Event::kUnmarkChapter, UnmarkChapterRequested},
     {kMainWindow, Event::kScrolledPastTop, ScrolledPastTop},
     {kMainWindow, Event::kViewScrolled, ViewScrolled},
+    {kMainWindow, Event::kDayNight, DayNightChosen},
 };
 
 // At the end, how long changes held up by another copy's lock may wait for it.

@@ -1,6 +1,7 @@
 #include "handlers/window_events.h"
 
 #include "appearance/title_cycle.h"
+#include "handlers/look.h"
 #include "handlers/page_navigation.h"
 #include "reader/byte_rules.h"
 #include "reader/settings.h"
@@ -21,6 +22,7 @@ void WindowCreated() {
   LinesRead = 0;
   SelectControlStyle(3);
   SetStatusText(状态条1, 2, ReadSetting("num", "1", ""));
+  RestoreLook();
 }
 
 void WindowSizeChanged() {
@@ -28,6 +30,7 @@ void WindowSizeChanged() {
   SetControlWidth(编辑框1, Low32Bits(TruncateToInteger(width - kTextViewWidthMargin)));
   const int height = GetWindowHeight();
   SetControlHeight(编辑框1, Low32Bits(TruncateToInteger(height - kTextViewHeightMargin)));
+  KeepWindowPlacement();
 }
 
 }  // namespace sablorin

@@ -265,6 +265,27 @@ void MainWindow::Raise(Control source, Event event) {
   if (text_view_) text_view_->FlushAppends();
 }
 
+WindowPlacement MainWindow::Placement() const {
+  const QSize frame = frameGeometry().size() - size();
+  QSize normal = frameGeometry().size();
+  if (isMaximized() || isMinimized()) {
+    normal = normalGeometry().isEmpty() ? outer_size_ : normalGeometry().size() + frame;
+  }
+  return {normal.width(), normal.height(), isMaximized()};
+}
+
+void MainWindow::Place(const WindowPlacement& placement) {
+  const QRect area = screen()->availableGeometry();
+  const QSize frame = frameGeometry().size() - size();
+  outer_size_ = QSize(placement.width, placement.height).boundedTo(area.size());
+  resize(outer_size_ - frame);
+  move(area.x() + (area.width() - outer_size_.width()) / 2,
+       area.y() + (area.height() - outer_size_.height()) / 2);
+  ApplyMinimumSize();
+  setWindowState(placement.maximised ? windowState() | Qt::WindowMaximized
+                                     : windowState() & ~Qt::WindowMaximized);
+}
+
 int MainWindow::OuterWidth() const {
   return isMinimized() ? kMinimisedOuterSize : frameGeometry().width();
 }

@@ -36,6 +36,10 @@ class MainWindow : public QWidget {
 
   int OuterWidth() const;
   int OuterHeight() const;
+  /** The outer size when not maximised, and whether the window is. */
+  WindowPlacement Placement() const;
+  /** Takes that outer size, within the screen's work area, and state. */
+  void Place(const WindowPlacement& placement);
 
   QWidget* widget(Control control) const { return widgets_[control]; }
   TextView* text_view() const { return text_view_; }

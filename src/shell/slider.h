@@ -12,8 +12,13 @@ class Slider : public QSlider {
  public:
   Slider(int minimum, int maximum, int position, QWidget* parent);
 
-  /** The position last reported by the user. */
+  /** The position last reported by the user, or set by the program. */
   int stored_position() const { return stored_position_; }
+  /** Moves the thumb without a report. */
+  void SetPosition(int position) {
+    stored_position_ = position;
+    setValue(position);
+  }
   void OnPositionChanged(std::function<void()> handler) { handler_ = std::move(handler); }
 
  protected:

@@ -92,6 +92,8 @@ class QtWidgetsToolkit final : public Toolkit {
   void RunMessageLoop() override;
   int GetWindowWidth() override;
   int GetWindowHeight() override;
+  WindowPlacement GetWindowPlacement() override;
+  void SetWindowPlacement(const WindowPlacement& placement) override;
   void SetControlWidth(Control control, int width) override;
   void SetControlHeight(Control control, int height) override;
   void SetControlDisabled(Control control, bool disabled) override;
@@ -108,6 +110,7 @@ class QtWidgetsToolkit final : public Toolkit {
   int GetContextLine(Control control) override;
   int GetFirstShownLine(Control control) override;
   int GetSliderPosition(Control control) override;
+  void SetSliderPosition(Control control, int position) override;
   void SetLabelTextColour(Control control, Colour colour) override;
   bool ShowOpenDialog(Control control) override;
   std::string GetDialogFileName(Control control) override;
@@ -153,6 +156,15 @@ int QtWidgetsToolkit::GetWindowWidth() {
 
 int QtWidgetsToolkit::GetWindowHeight() {
   return TheMainWindow() ? TheMainWindow()->OuterHeight() : kMainWindowDefinition.outer_height;
+}
+
+WindowPlacement QtWidgetsToolkit::GetWindowPlacement() {
+  MainWindow* window = TheMainWindow();
+  return window ? window->Placement() : WindowPlacement{GetWindowWidth(), GetWindowHeight(), false};
+}
+
+void QtWidgetsToolkit::SetWindowPlacement(const WindowPlacement& placement) {
+  if (MainWindow* window = TheMainWindow()) window->Place(placement);
 }
 
 void QtWidgetsToolkit::SetControlWidth(Control control, int width) {
@@ -217,6 +229,12 @@ void QtWidgetsToolkit::SetEditFontSize(Control control, int points) {
 int QtWidgetsToolkit::GetSliderPosition(Control control) {
   const Slider* slider = TheMainWindow() ? TheMainWindow()->slider(control) : nullptr;
   return slider ? slider->stored_position() : 0;
+}
+
+void QtWidgetsToolkit::SetSliderPosition(Control control, int position) {
+  if (Slider* slider = TheMainWindow() ? TheMainWindow()->slider(control) : nullptr) {
+    slider->SetPosition(position);
+  }
 }
 
 void QtWidgetsToolkit::SetLabelTextColour(Control control, Colour colour) {

@@ -25,6 +25,7 @@ enum class MenuPlace {
   kNone,      // not in the menu
   kFinders,   // chapter list, find, go to, the encodings
   kChapters,  // the marks of the line under the mouse, after a separator
+  kLook,      // the colours, last
 };
 
 /**
@@ -45,7 +46,8 @@ inline constexpr auto kCommands = std::to_array<CommandRow>({
   {{kCtrl, Key::kO}, 按钮1, Event::kClicked, MenuPlace::kNone, ""},
   {{kCtrl, Key::kPageDown}, 按钮3, Event::kClicked, MenuPlace::kNone, ""},
   {{kCtrl, Key::kPageUp}, 按钮2, Event::kClicked, MenuPlace::kNone, ""},
-  {{kCtrl, Key::kB}, kMainWindow, Event::kBookshelf, MenuPlace::kNone, ""},
+  {{kCtrl, Key::kB}, kMainWindow, Event::kBookshelf, MenuPlace::kFinders,
+   "\xCA\xE9\xBC\xDC" /* 书架 */},
   {{kCtrl, Key::kT}, kMainWindow, Event::kChapterList, MenuPlace::kFinders,
    "\xC4\xBF\xC2\xBC" /* 目录 */},
   {{kAlt, Key::kPageDown}, kMainWindow, Event::kNextChapter, MenuPlace::kNone, ""},
@@ -61,6 +63,8 @@ inline constexpr auto kCommands = std::to_array<CommandRow>({
    "\xC9\xE8\xCE\xAA\xD5\xC2\xBD\xDA" /* 设为章节 */},
   {{}, kMainWindow, Event::kUnmarkChapter, MenuPlace::kChapters,
    "\xB2\xBB\xCA\xC7\xD5\xC2\xBD\xDA" /* 不是章节 */},
+  {{}, kMainWindow, Event::kDayNight, MenuPlace::kLook,
+   "\xC8\xD5\xBC\xE4/\xD2\xB9\xBC\xE4" /* 日间/夜间 */},
 });
 // clang-format on
 

@@ -38,6 +38,14 @@ enum class Event {
   kUnmarkChapter,    // that line is not a chapter
   kScrolledPastTop,  // PageUp at the top of the page
   kViewScrolled,     // the text view scrolled, by the reader or the program
+  kDayNight,         // the colours switch between the day and the night scheme
+};
+
+/** Where the window stands, as the look keeps it. */
+struct WindowPlacement {
+  int width = 0, height = 0;  // the outer size, frame included, when not maximised
+  bool maximised = false;
+  friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
 /** `source` is a control, or kControlCount for the main window itself. */
@@ -109,6 +117,11 @@ class Toolkit {
   /** The main window's outer size, frame included; the design size before it exists. */
   virtual int GetWindowWidth() = 0;
   virtual int GetWindowHeight() = 0;
+  /** The window's outer size as it is when neither maximised nor minimised, and whether it is
+   * maximised. */
+  virtual WindowPlacement GetWindowPlacement() = 0;
+  /** Gives the window that outer size (within the screen) and state. */
+  virtual void SetWindowPlacement(const WindowPlacement& placement) = 0;
 
   /** Sizes are clamped to 0..32627. */
   virtual void SetControlWidth(Control control, int width) = 0;
@@ -146,6 +159,9 @@ class Toolkit {
   virtual int GetFirstShownLine(Control control) = 0;
 
   virtual int GetSliderPosition(Control control) = 0;
+  /** Moves the slider as the program does: no position change is raised; GetSliderPosition
+   * gives it from then on. */
+  virtual void SetSliderPosition(Control control, int position) = 0;
   virtual void SetLabelTextColour(Control control, Colour colour) = 0;
 
   /** Modal file-open dialog; true when the user confirmed a file. */
@@ -219,6 +235,10 @@ inline void CreateMainWindow(std::span<const EventBinding> bindings) {
 inline void RunMessageLoop() { ToolkitInUse().RunMessageLoop(); }
 inline int GetWindowWidth() { return ToolkitInUse().GetWindowWidth(); }
 inline int GetWindowHeight() { return ToolkitInUse().GetWindowHeight(); }
+inline WindowPlacement GetWindowPlacement() { return ToolkitInUse().GetWindowPlacement(); }
+inline void SetWindowPlacement(const WindowPlacement& placement) {
+  ToolkitInUse().SetWindowPlacement(placement);
+}
 inline void SetControlWidth(Control control, int width) {
   ToolkitInUse().SetControlWidth(control, width);
 }
@@ -255,6 +275,9 @@ inline void SelectEditBytes(Control control, int64_t start, int64_t length) {
 inline int GetContextLine(Control control) { return ToolkitInUse().GetContextLine(control); }
 inline int GetFirstShownLine(Control control) { return ToolkitInUse().GetFirstShownLine(control); }
 inline int GetSliderPosition(Control control) { return ToolkitInUse().GetSliderPosition(control); }
+inline void SetSliderPosition(Control control, int position) {
+  ToolkitInUse().SetSliderPosition(control, position);
+}
 inline void SetLabelTextColour(Control control, Colour colour) {
   ToolkitInUse().SetLabelTextColour(control, colour);
 }

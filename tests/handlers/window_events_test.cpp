@@ -46,8 +46,9 @@ TEST_F(WindowEventsTest, TheTextViewFollowsTheWindowLessItsMargins) {
     EXPECT_EQ(Fake().width[编辑框1], c.view_width);
     EXPECT_EQ(Fake().height[编辑框1], c.view_height);
     // The width is set before the height is read.
-    ASSERT_EQ(Fake().operations.size(), 2u);
+    ASSERT_GE(Fake().operations.size(), 2u);
     EXPECT_EQ(Fake().operations[0].rfind("SetControlWidth", 0), 0u);
+    EXPECT_EQ(Fake().operations[1].rfind("SetControlHeight", 0), 0u);
   }
 }
 

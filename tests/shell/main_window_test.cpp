@@ -1,14 +1,16 @@
 // The main window as designed: controls, texts, geometry, focus.
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
-#include "toolkit/window_design.h"
 #include "shell/slider.h"
 #include "shell/title_label.h"
 #include "support/qt_test_main.h"
 #include "support/temp_dir.h"
 #include "support/window_fixture.h"
+#include "toolkit/window_design.h"
 
 namespace sablorin {
 namespace {
@@ -178,6 +180,59 @@ TEST_F(MainWindowTest, TextViewFollowsTheWindowSize) {
   window->move(10, 10);  // moving does not resize
   QTest::qWait(20);
   EXPECT_EQ(view->geometry(), design);
+}
+
+// The context menu's command of that text, chosen as a reader chooses it.
+void ChooseInContextMenu(const QString& text) {
+  auto* view = TheMainWindow()->text_view();
+  QTimer::singleShot(0, [text] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions()) {
+      if (action->text() == text) action->trigger();
+    }
+    menu->close();
+  });
+  const QPoint at(20, 20);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view->viewport(), &event);
+}
+
+QColor TextColour() {
+  return TheMainWindow()->text_view()->palette().color(QPalette::Active, QPalette::Text);
+}
+
+TEST_F(MainWindowTest, TheLookChosenIsThereInTheNextRun) {
+  DragSlider(滑块条1, 16);
+  const QColor chosen = TextColour();
+  TheMainWindow()->resize(1000, 700);
+  ChooseInContextMenu(Utf8("日间/夜间"));
+  EXPECT_NE(TextColour(), chosen) << "night";
+  ChooseInContextMenu(Utf8("日间/夜间"));
+  EXPECT_EQ(TextColour(), chosen) << "day again, as it was left";
+  CloseWindow();
+  ASSERT_TRUE(StartWindow(dir_.path()));
+  EXPECT_EQ(GetSliderPosition(滑块条1), 16);
+  EXPECT_EQ(TheMainWindow()->slider(滑块条1)->value(), 16);
+  EXPECT_EQ(TextColour(), chosen);
+  EXPECT_EQ(QSize(GetWindowWidth(), GetWindowHeight()), QSize(1000, 700));
+  TheMainWindow()->showMaximized();
+  ASSERT_TRUE(WaitFor([] { return TheMainWindow()->isMaximized(); }));
+  CloseWindow();
+  ASSERT_TRUE(StartWindow(dir_.path()));
+  EXPECT_TRUE(WaitFor([] { return TheMainWindow()->isMaximized(); }));
+  TheMainWindow()->showNormal();
+  EXPECT_TRUE(WaitFor([] { return GetWindowWidth() == 1000; })) << "its size before";
+}
+
+TEST_F(MainWindowTest, TheBookshelfOpensFromTheContextMenuToo) {
+  QString title;
+  AnswerNextDialog<QDialog>([&](QDialog* shelf) {
+    title = shelf->windowTitle();
+    shelf->reject();
+  });
+  ChooseInContextMenu(Utf8("书架"));
+  EXPECT_EQ(title, Utf8("书架"));
 }
 
 // The window asks to be activated when shown; it is active from its first frame on, so that

@@ -29,6 +29,8 @@ class FakeWindowToolkit final : public Toolkit {
   void RunMessageLoop() override;
   int GetWindowWidth() override;
   int GetWindowHeight() override;
+  WindowPlacement GetWindowPlacement() override;
+  void SetWindowPlacement(const WindowPlacement& placement) override;
   void SetControlWidth(Control control, int width) override;
   void SetControlHeight(Control control, int height) override;
   void SetControlDisabled(Control control, bool disabled) override;
@@ -45,6 +47,7 @@ class FakeWindowToolkit final : public Toolkit {
   int GetContextLine(Control control) override;
   int GetFirstShownLine(Control control) override;
   int GetSliderPosition(Control control) override;
+  void SetSliderPosition(Control control, int position) override;
   void SetLabelTextColour(Control control, Colour colour) override;
   bool ShowOpenDialog(Control control) override;
   std::string GetDialogFileName(Control control) override;
@@ -134,6 +137,14 @@ int FakeWindowToolkit::GetWindowHeight() {
   return testing::Fake().minimised ? kMinimisedOuterSize : testing::Fake().window_height;
 }
 
+WindowPlacement FakeWindowToolkit::GetWindowPlacement() { return testing::Fake().placement; }
+
+void FakeWindowToolkit::SetWindowPlacement(const WindowPlacement& placement) {
+  testing::Fake().placement = placement;
+  Record("SetWindowPlacement " + std::to_string(placement.width) + " " +
+         std::to_string(placement.height) + (placement.maximised ? " maximised" : ""));
+}
+
 void FakeWindowToolkit::SetControlWidth(Control control, int width) {
   testing::Fake().width[control] = ClampControlSize(width);
   Record("SetControlWidth " + Name(control) + " " + std::to_string(width));
@@ -193,6 +204,10 @@ void FakeWindowToolkit::SetEditFontSize(Control, int points) {
 }
 int FakeWindowToolkit::GetSliderPosition(Control control) {
   return testing::Fake().slider_position[control];
+}
+
+void FakeWindowToolkit::SetSliderPosition(Control control, int position) {
+  testing::Fake().slider_position[control] = position;
 }
 void FakeWindowToolkit::SetLabelTextColour(Control, Colour colour) {
   testing::Fake().title_colour = colour;

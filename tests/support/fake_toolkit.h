@@ -53,6 +53,8 @@ struct FakeWindow {
   int window_width = kMainWindowDefinition.outer_width;
   int window_height = kMainWindowDefinition.outer_height;
   bool minimised = false;
+  WindowPlacement placement{kMainWindowDefinition.outer_width, kMainWindowDefinition.outer_height,
+                            false};
   std::string file_name_setting;
   // What the user does with each dialog: a path to confirm, or nullopt to cancel.
   std::deque<std::optional<std::string>> dialog_answers;
