@@ -71,11 +71,11 @@ std::vector<std::string_view> Lines(std::string_view text) {
 bool SplitOffset(std::string_view line, int64_t& offset, std::string_view& rest) {
   const size_t tab = line.find('\t');
   const std::string_view number = line.substr(0, tab);
-  if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos ||
-      number.size() > 18) {
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) {
     return false;
   }
-  std::from_chars(number.data(), number.data() + number.size(), offset);
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), offset);
+  if (error != std::errc() || end != number.data() + number.size()) return false;
   rest = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
   return true;
 }
@@ -83,42 +83,26 @@ bool SplitOffset(std::string_view line, int64_t& offset, std::string_view& rest)
 void WriteCache(const std::string& path, TextEncoding encoding, const os::FileStamp& stamp,
                 const std::vector<Chapter>& chapters) {
   const os::StoreFolder folder = OpenStoreFolder(CacheFolder(), true);
-  if (!folder.held()) return;
-  std::string text = ConcatText(kCacheHeader, "\n", StampText(stamp, encoding), "\n");
-  for (const Chapter& chapter : chapters) {
-    text += ConcatText(NumberToText(chapter.offset), "\t", NumberToText(chapter.level), "\t",
-                       OneLine(chapter.title), "\n");
-  }
-  folder.Store(CacheName(path), text);  // a lost cache costs a scan
+  // A lost cache costs a scan.
+  if (folder.held()) folder.Store(CacheName(path), ChapterCacheText(stamp, encoding, chapters));
 }
 
-// Whether a line of the book starts at each offset (rising): the unit before it ends a line.
-bool StartLines(const std::string& path, TextEncoding encoding,
-                const std::vector<Chapter>& chapters) {
-  const os::OpenResult opened = os::OpenForReading(path);
-  if (opened.handle < 0) return false;
+// Whether a line of the book starts at each offset: the unit before it ends a line.
+bool StartLines(int handle, TextEncoding encoding, const std::vector<Chapter>& chapters) {
   const int unit = UnitSize(encoding);
   const std::string_view line_feed = LineBreak(encoding).substr(static_cast<size_t>(unit));
   const std::string_view carriage_return = LineBreak(encoding).substr(0, static_cast<size_t>(unit));
-  bool all = true;
   for (const Chapter& chapter : chapters) {
     if (chapter.offset == 0) continue;
     char before[2];
-    all = chapter.offset % unit == 0 &&
-          os::ReadAt(opened.handle, before, static_cast<size_t>(unit), chapter.offset - unit) ==
-              unit &&
-          (std::string_view(before, static_cast<size_t>(unit)) == line_feed ||
-           std::string_view(before, static_cast<size_t>(unit)) == carriage_return);
-    if (!all) break;
+    const std::string_view unit_before(before, static_cast<size_t>(unit));
+    if (chapter.offset % unit != 0 ||
+        os::ReadAt(handle, before, static_cast<size_t>(unit), chapter.offset - unit) != unit ||
+        (unit_before != line_feed && unit_before != carriage_return)) {
+      return false;
+    }
   }
-  os::Close(opened.handle);
-  return all;
-}
-
-// The marks file as this version writes it for this book, or nothing.
-bool IsMarksOf(std::string_view text, const std::string& path) {
-  const std::vector<std::string_view> lines = Lines(text);
-  return lines.size() >= 2 && lines[0] == kMarksHeader && lines[1] == path;
+  return true;
 }
 
 }  // namespace
@@ -133,11 +117,19 @@ std::vector<Chapter> ApplyMarks(std::vector<Chapter> chapters, const ChapterMark
   return chapters;
 }
 
-ChapterMarks ReadChapterMarks(const std::string& path) {
+std::string ChapterMarksText(const std::string& path, const ChapterMarks& marks) {
+  std::string text = ConcatText(kMarksHeader, "\n", path, "\n");
+  for (int64_t offset : marks.not_chapters) text += ConcatText("-", NumberToText(offset), "\n");
+  for (const auto& [offset, title] : marks.chapters) {
+    text += ConcatText("+", NumberToText(offset), "\t", OneLine(title), "\n");
+  }
+  return text;
+}
+
+std::optional<ChapterMarks> ParseChapterMarks(std::string_view text, const std::string& path) {
+  const std::vector<std::string_view> lines = Lines(text);
+  if (lines.size() < 2 || lines[0] != kMarksHeader || lines[1] != path) return std::nullopt;
   ChapterMarks marks;
-  const os::StoreRead read = ReadBesideSettings(MarksName(path));
-  if (!read.content || !IsMarksOf(*read.content, path)) return marks;
-  const std::vector<std::string_view> lines = Lines(*read.content);
   for (size_t i = 2; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     if (line.size() < 2) continue;
@@ -150,19 +142,20 @@ ChapterMarks ReadChapterMarks(const std::string& path) {
   return marks;
 }
 
+ChapterMarks ReadChapterMarks(const std::string& path) {
+  const os::StoreRead read = ReadBesideSettings(MarksName(path));
+  if (!read.content) return {};
+  return ParseChapterMarks(*read.content, path).value_or(ChapterMarks());
+}
+
 bool WriteChapterMarks(const std::string& path, const ChapterMarks& marks) {
   if (path.find('\n') != std::string::npos) return false;
-  std::string text = ConcatText(kMarksHeader, "\n", path, "\n");
-  for (int64_t offset : marks.not_chapters) text += ConcatText("-", NumberToText(offset), "\n");
-  for (const auto& [offset, title] : marks.chapters) {
-    text += ConcatText("+", NumberToText(offset), "\t", OneLine(title), "\n");
-  }
   return ChangeBesideSettings(
       MarksName(path),
-      [text = std::move(text),
+      [text = ChapterMarksText(path, marks),
        path](const std::optional<std::string>& old) -> std::optional<std::string> {
         // Another version's marks, or another book's, are kept as they are.
-        if (old && !old->empty() && !IsMarksOf(*old, path)) {
+        if (old && !old->empty() && !ParseChapterMarks(*old, path)) {
           NoteStoreRefusal(ChapterMarksFile(path), os::StoreRefusal::kUnknownContent);
           return std::nullopt;
         }
@@ -178,20 +171,21 @@ std::string ChapterCacheFile(const std::string& path) {
   return ConcatText(CacheFolder(), "/", CacheName(path));
 }
 
-std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path,
-                                                     TextEncoding encoding) {
-  const auto stamp = os::StampOf(path);
-  if (!stamp) return std::nullopt;
-  const os::StoreFolder folder = OpenStoreFolder(CacheFolder(), false);
-  const os::StoreRead read = folder.Read(CacheName(path));
-  if (!read.content) {
-    if (folder.held() && read.refusal != os::StoreRefusal::kMissing) {
-      NoteStoreRefusal(ChapterCacheFile(path), read.refusal);
-    }
-    return std::nullopt;
+std::string ChapterCacheText(const os::FileStamp& stamp, TextEncoding encoding,
+                             const std::vector<Chapter>& chapters) {
+  std::string text = ConcatText(kCacheHeader, "\n", StampText(stamp, encoding), "\n");
+  for (const Chapter& chapter : chapters) {
+    text += ConcatText(NumberToText(chapter.offset), "\t", NumberToText(chapter.level), "\t",
+                       OneLine(chapter.title), "\n");
   }
-  const std::vector<std::string_view> lines = Lines(*read.content);
-  if (lines.size() < 2 || lines[0] != kCacheHeader || lines[1] != StampText(*stamp, encoding)) {
+  return text;
+}
+
+std::optional<std::vector<Chapter>> ChaptersOfCache(std::string_view text, int handle,
+                                                    const os::FileStamp& stamp,
+                                                    TextEncoding encoding) {
+  const std::vector<std::string_view> lines = Lines(text);
+  if (lines.size() < 2 || lines[0] != kCacheHeader || lines[1] != StampText(stamp, encoding)) {
     return std::nullopt;  // another book at this path, or the book changed
   }
   // Nothing read is trusted: offsets rise within the book, levels and titles are the scan's.
@@ -200,15 +194,37 @@ std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path,
     int64_t offset;
     std::string_view rest;
     if (!SplitOffset(lines[i], offset, rest) || rest.size() < 2 || rest[1] != '\t' ||
-        (rest[0] != '0' && rest[0] != '1') || offset >= stamp->size ||
+        (rest[0] != '0' && rest[0] != '1') || offset >= stamp.size ||
         (!chapters.empty() && offset <= chapters.back().offset)) {
       return std::nullopt;
     }
+    // A title is one line of UTF-8 without tabs, as the cache is written.
     const std::string_view title = rest.substr(2);
-    if (ValidUtf8(title) != title) return std::nullopt;
+    if (ValidUtf8(title) != title || title.find_first_of("\t\r") != std::string_view::npos) {
+      return std::nullopt;
+    }
     chapters.push_back({offset, std::string(title), rest[0] == '0' ? 0 : 1});
   }
-  if (!StartLines(path, encoding, chapters)) return std::nullopt;
+  if (!StartLines(handle, encoding, chapters)) return std::nullopt;
+  return chapters;
+}
+
+std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path,
+                                                     TextEncoding encoding) {
+  const os::StoreFolder folder = OpenStoreFolder(CacheFolder(), false);
+  const os::StoreRead read = folder.Read(CacheName(path));
+  if (!read.content) {
+    if (folder.held() && read.refusal != os::StoreRefusal::kMissing) {
+      NoteStoreRefusal(ChapterCacheFile(path), read.refusal);
+    }
+    return std::nullopt;
+  }
+  const os::OpenResult book = os::OpenForReading(path);
+  if (book.handle < 0) return std::nullopt;
+  const std::optional<os::FileStamp> stamp = os::StampOfOpen(book.handle);
+  std::optional<std::vector<Chapter>> chapters =
+      stamp ? ChaptersOfCache(*read.content, book.handle, *stamp, encoding) : std::nullopt;
+  os::Close(book.handle);
   return chapters;
 }
 

@@ -10,11 +10,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "reader/chapter_scan.h"
 #include "reader/encoding.h"
+#include "reader/os_file.h"
 
 // A book's chapters: found by a scan on a thread of its own, kept in a cache so that a book
 // opened again has them at once, and corrected by the reader's own marks.
@@ -37,6 +39,23 @@ ChapterMarks ReadChapterMarks(const std::string& path);
 bool WriteChapterMarks(const std::string& path, const ChapterMarks& marks);
 /** The file that keeps the marks of the book at `path`. */
 std::string ChapterMarksFile(const std::string& path);
+
+/** The text of the marks file of the book at `path`. */
+std::string ChapterMarksText(const std::string& path, const ChapterMarks& marks);
+/** The marks in a marks file's text; nothing when it is not this version's for this book. */
+std::optional<ChapterMarks> ParseChapterMarks(std::string_view text, const std::string& path);
+
+/** The text of a cache of chapters scanned from a book with this stamp, in this encoding. */
+std::string ChapterCacheText(const os::FileStamp& stamp, TextEncoding encoding,
+                             const std::vector<Chapter>& chapters);
+/**
+ * The chapters a cache's text holds for the open book with this stamp: nothing when the text
+ * was not made from it, or does not fit it (an offset that does not rise, lies past its end
+ * or starts no line; a level or title the scan does not give).
+ */
+std::optional<std::vector<Chapter>> ChaptersOfCache(std::string_view text, int handle,
+                                                    const os::FileStamp& stamp,
+                                                    TextEncoding encoding);
 
 /** The file that caches the chapters of the book at `path`. */
 std::string ChapterCacheFile(const std::string& path);

@@ -247,6 +247,14 @@ LineEnds LineEndsOf(std::string_view start, TextEncoding encoding) {
   return cr ? LineEnds::kReturn : LineEnds::kFeed;
 }
 
+// How the book ends its lines, from its first block: the same for every range of it.
+LineEnds LineEndsOfBook(int handle, TextEncoding encoding) {
+  std::string head(kBlockSize, '\0');
+  const int64_t n = os::ReadAt(handle, head.data(), head.size(), 0);
+  return LineEndsOf(std::string_view(head.data(), static_cast<size_t>(std::max<int64_t>(0, n))),
+                    encoding);
+}
+
 // Where the line that starts at `from` ends: the index of its line feed's first byte, or
 // npos. UTF-16 line feeds are whole units on even offsets from the buffer's start.
 size_t FindLineFeed(const char* data, size_t from, size_t size, TextEncoding encoding) {
@@ -313,7 +321,7 @@ bool ScanRange(int handle, TextEncoding encoding, int64_t from, int64_t to,
   int64_t kept_offset = from;  // the file offset of the buffer's first byte
   int64_t read_at = from;
   bool skipping = false;  // inside a line too long to be a heading
-  std::optional<LineEnds> ends;
+  const LineEnds ends = LineEndsOfBook(handle, encoding);  // every range reads as the whole
   int64_t next_report = kReportEvery;
   for (;;) {
     const int64_t n =
@@ -323,12 +331,11 @@ bool ScanRange(int handle, TextEncoding encoding, int64_t from, int64_t to,
     const bool end = n == 0;
     read_at += n;
     const size_t size = kept + static_cast<size_t>(n);
-    if (!ends) ends = LineEndsOf(std::string_view(buffer.data(), size), encoding);
     size_t line_start = 0;
     for (;;) {
       size_t length = unit;
       const size_t feed =
-          *ends == LineEnds::kFeed
+          ends == LineEnds::kFeed
               ? FindLineFeed(buffer.data(), line_start, size, encoding)
               : FindLineReturn(buffer.data(), line_start, size, encoding, end, length);
       if (feed == std::string_view::npos) break;
@@ -354,7 +361,7 @@ bool ScanRange(int handle, TextEncoding encoding, int64_t from, int64_t to,
       // Keep a whole unit's parity: an odd byte of UTF-16 goes along; and a CR that may
       // be half of a CR LF.
       size_t rest = (size - line_start) % unit;
-      if (*ends == LineEnds::kReturn && size - rest >= unit + line_start) rest += unit;
+      if (ends == LineEnds::kReturn && size - rest >= unit + line_start) rest += unit;
       std::memmove(buffer.data(), buffer.data() + size - rest, rest);
       kept_offset += static_cast<int64_t>(size - rest);
       kept = rest;
@@ -377,10 +384,7 @@ bool ScanRange(int handle, TextEncoding encoding, int64_t from, int64_t to,
 int64_t LineStartAfter(int handle, TextEncoding encoding, int64_t offset) {
   const size_t unit = UnitSize(encoding);
   std::string piece(64 * 1024, '\0');
-  const int64_t head = os::ReadAt(handle, piece.data(), piece.size(), 0);
-  if (head <= 0) return -1;
-  const LineEnds ends =
-      LineEndsOf(std::string_view(piece.data(), static_cast<size_t>(head)), encoding);
+  const LineEnds ends = LineEndsOfBook(handle, encoding);
   offset -= offset % static_cast<int64_t>(unit);
   for (;;) {
     const int64_t n = os::ReadAt(handle, piece.data(), piece.size(), offset);
