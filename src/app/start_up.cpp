@@ -51,6 +51,7 @@ constexpr EventBinding kEventBindings[] = {
     {kMainWindow, Event::kEncodingChosen, EncodingChosen},
     {kMainWindow, Event::kMarkChapter, MarkChapterRequested},
     {kMainWindow, Event::kUnmarkChapter, UnmarkChapterRequested},
+    {kMainWindow, Event::kChapterRule, ChapterRuleRequested},
     {kMainWindow, Event::kScrolledPastTop, ScrolledPastTop},
     {kMainWindow, Event::kViewScrolled, ViewScrolled},
     {kMainWindow, Event::kDayNight, DayNightChosen},

@@ -9,6 +9,7 @@
 #include "handlers/store_warnings.h"
 #include "reader/book_file.h"
 #include "reader/chapter_index.h"
+#include "reader/chapter_pattern.h"
 #include "reader/chapter_rules.h"
 #include "reader/os_file.h"
 #include "reader/settings.h"
@@ -126,7 +127,8 @@ void IndexChapters() {
   state.encoding = BookEncoding;
   state.stamp = stamp;
   state.marks = ReadChapterMarks(BookPath);
-  state.indexer = std::make_unique<ChapterIndexer>(BookPath, BookEncoding, kScanDelay);
+  state.indexer =
+      std::make_unique<ChapterIndexer>(BookPath, BookEncoding, kScanDelay, state.marks.rule);
 }
 
 void StopChapterIndex() {
@@ -243,6 +245,30 @@ void MarkChapterRequested() {
   State().marks.not_chapters.erase(offset);
   State().marks.chapters[offset] = title;
   StoreMarks();
+}
+
+void ChapterRuleRequested() {
+  int64_t offset;
+  std::string line;
+  if (!ContextLine(offset, line)) return;
+  const std::string shape = PatternOfLine(ToUtf8(line, BookEncoding));
+  const std::string& current = State().marks.rule;
+  if (shape.empty() && current.empty()) return ShowNotice("这一行没有编号，不能作为章节格式");
+  const std::optional<std::string> rule = ShowChapterRuleDialog(shape.empty() ? current : shape);
+  if (!rule || *rule == current) return;
+  std::string error;
+  if (!rule->empty() && !LinePattern::Compile(*rule, &error)) {
+    return ShowNotice("正则表达式有误：" + error);
+  }
+  ChapterState& state = State();
+  state.marks.rule = *rule;
+  StoreMarks();
+  // Scanned again at once with the rule, and the list shows the chapters as they come.
+  state.found.reset();
+  state.finished = false;
+  state.indexer = std::make_unique<ChapterIndexer>(BookPath, BookEncoding,
+                                                   std::chrono::milliseconds(0), state.marks.rule);
+  ChapterListRequested();
 }
 
 void UnmarkChapterRequested() {

@@ -25,6 +25,9 @@ void NextChapterRequested();
 void PreviousChapterRequested();
 void MarkChapterRequested();
 void UnmarkChapterRequested();
+/** Lines shaped like the one under the mouse become chapters: the reader's rule for the
+ * book, kept with the marks; the list shows at once what it finds. */
+void ChapterRuleRequested();
 
 /** The chapter a byte offset lies in, by index into `chapters`; -1 before the first. */
 int ChapterAt(const std::vector<Chapter>& chapters, int64_t offset);

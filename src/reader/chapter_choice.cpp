@@ -156,6 +156,9 @@ class Choice {
         case HeadingKind::kEnglish:
           keep = Plain(s);
           break;
+        case HeadingKind::kRule:  // the reader's word for the book
+          keep = true;
+          break;
         case HeadingKind::kListed:
         case HeadingKind::kTitled:
           break;
@@ -395,8 +398,9 @@ std::vector<Chapter> ClearChapters(const std::vector<HeadingFound>& found) {
   std::vector<Chapter> chapters;
   for (const HeadingFound& f : found) {
     const HeadingShape& s = f.shape;
-    if (s.kind != HeadingKind::kListed && s.kind != HeadingKind::kTitled && s.separated &&
-        !s.sentence && !s.closing && s.title_length <= kLongestTitle) {
+    if (s.kind == HeadingKind::kRule ||
+        (s.kind != HeadingKind::kListed && s.kind != HeadingKind::kTitled && s.separated &&
+         !s.sentence && !s.closing && s.title_length <= kLongestTitle)) {
       chapters.push_back({f.offset, f.title, IsVolumeUnit(s.unit) ? 0 : 1});
     }
   }

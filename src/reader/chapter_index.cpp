@@ -43,10 +43,13 @@ std::string MarksName(const std::string& path) {
   return ConcatText("chapter-marks/", HexName(path));
 }
 
-std::string StampText(const os::FileStamp& stamp, TextEncoding encoding) {
-  return ConcatText(
+// What the cached chapters were found from: the book's version, its encoding, and the
+// reader's rule if there is one.
+std::string StampText(const os::FileStamp& stamp, TextEncoding encoding, const std::string& rule) {
+  std::string text = ConcatText(
       EncodingName(encoding), "\t", NumberToText(stamp.size), "\t", NumberToText(stamp.modified_ns),
       "\t", NumberToText(static_cast<int64_t>(stamp.inode)), "\t", NumberToText(stamp.changed_ns));
+  return rule.empty() ? text : ConcatText(text, "\trule ", HexName(rule));
 }
 
 // Titles are kept one a line: tabs and line ends inside them become spaces.
@@ -80,11 +83,12 @@ bool SplitOffset(std::string_view line, int64_t& offset, std::string_view& rest)
   return true;
 }
 
-void WriteCache(const std::string& path, TextEncoding encoding, const os::FileStamp& stamp,
-                const std::vector<Chapter>& chapters) {
+void WriteCache(const std::string& path, TextEncoding encoding, const std::string& rule,
+                const os::FileStamp& stamp, const std::vector<Chapter>& chapters) {
   const os::StoreFolder folder = OpenStoreFolder(CacheFolder(), true);
   // A lost cache costs a scan.
-  if (folder.held()) folder.Store(CacheName(path), ChapterCacheText(stamp, encoding, chapters));
+  if (folder.held())
+    folder.Store(CacheName(path), ChapterCacheText(stamp, encoding, chapters, rule));
 }
 
 // Whether a line of the book starts at each offset: the unit before it ends a line.
@@ -119,6 +123,7 @@ std::vector<Chapter> ApplyMarks(std::vector<Chapter> chapters, const ChapterMark
 
 std::string ChapterMarksText(const std::string& path, const ChapterMarks& marks) {
   std::string text = ConcatText(kMarksHeader, "\n", path, "\n");
+  if (!marks.rule.empty()) text += ConcatText("=", OneLine(marks.rule), "\n");
   for (int64_t offset : marks.not_chapters) text += ConcatText("-", NumberToText(offset), "\n");
   for (const auto& [offset, title] : marks.chapters) {
     text += ConcatText("+", NumberToText(offset), "\t", OneLine(title), "\n");
@@ -133,6 +138,10 @@ std::optional<ChapterMarks> ParseChapterMarks(std::string_view text, const std::
   for (size_t i = 2; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     if (line.size() < 2) continue;
+    if (line[0] == '=') {
+      marks.rule = std::string(line.substr(1));
+      continue;
+    }
     int64_t offset;
     std::string_view title;
     if (!SplitOffset(line.substr(1), offset, title)) continue;
@@ -172,8 +181,8 @@ std::string ChapterCacheFile(const std::string& path) {
 }
 
 std::string ChapterCacheText(const os::FileStamp& stamp, TextEncoding encoding,
-                             const std::vector<Chapter>& chapters) {
-  std::string text = ConcatText(kCacheHeader, "\n", StampText(stamp, encoding), "\n");
+                             const std::vector<Chapter>& chapters, const std::string& rule) {
+  std::string text = ConcatText(kCacheHeader, "\n", StampText(stamp, encoding, rule), "\n");
   for (const Chapter& chapter : chapters) {
     text += ConcatText(NumberToText(chapter.offset), "\t", NumberToText(chapter.level), "\t",
                        OneLine(chapter.title), "\n");
@@ -183,9 +192,11 @@ std::string ChapterCacheText(const os::FileStamp& stamp, TextEncoding encoding,
 
 std::optional<std::vector<Chapter>> ChaptersOfCache(std::string_view text, int handle,
                                                     const os::FileStamp& stamp,
-                                                    TextEncoding encoding) {
+                                                    TextEncoding encoding,
+                                                    const std::string& rule) {
   const std::vector<std::string_view> lines = Lines(text);
-  if (lines.size() < 2 || lines[0] != kCacheHeader || lines[1] != StampText(stamp, encoding)) {
+  if (lines.size() < 2 || lines[0] != kCacheHeader ||
+      lines[1] != StampText(stamp, encoding, rule)) {
     return std::nullopt;  // another book at this path, or the book changed
   }
   // Nothing read is trusted: offsets rise within the book, levels and titles are the scan's.
@@ -209,8 +220,8 @@ std::optional<std::vector<Chapter>> ChaptersOfCache(std::string_view text, int h
   return chapters;
 }
 
-std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path,
-                                                     TextEncoding encoding) {
+std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path, TextEncoding encoding,
+                                                     const std::string& rule) {
   const os::StoreFolder folder = OpenStoreFolder(CacheFolder(), false);
   const os::StoreRead read = folder.Read(CacheName(path));
   if (!read.content) {
@@ -223,7 +234,7 @@ std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path,
   if (book.handle < 0) return std::nullopt;
   const std::optional<os::FileStamp> stamp = os::StampOfOpen(book.handle);
   std::optional<std::vector<Chapter>> chapters =
-      stamp ? ChaptersOfCache(*read.content, book.handle, *stamp, encoding) : std::nullopt;
+      stamp ? ChaptersOfCache(*read.content, book.handle, *stamp, encoding, rule) : std::nullopt;
   os::Close(book.handle);
   return chapters;
 }
@@ -264,12 +275,12 @@ namespace {
 constexpr int64_t kPublishEvery = 16 << 20;
 
 void Scan(ChapterIndexer::Shared& shared, const std::string& path, TextEncoding encoding,
-          std::chrono::milliseconds delay) {
+          std::chrono::milliseconds delay, const std::string& rule) {
   {
     std::unique_lock<std::mutex> lock(shared.mutex);
     if (shared.stopped.wait_for(lock, delay, [&] { return shared.stop.load(); })) return;
   }
-  if (auto cached = ReadChapterCache(path, encoding)) {
+  if (auto cached = ReadChapterCache(path, encoding, rule)) {
     shared.Publish(std::make_shared<const std::vector<Chapter>>(std::move(*cached)), 100, true,
                    false);
     return;
@@ -282,6 +293,9 @@ void Scan(ChapterIndexer::Shared& shared, const std::string& path, TextEncoding 
     return;
   }
   const int64_t size = std::max<int64_t>(1, stamp->size);
+  // A rule that no longer compiles (a PCRE2 of another version) leaves the scan's own.
+  const std::optional<LinePattern> pattern =
+      rule.empty() ? std::nullopt : LinePattern::Compile(rule, nullptr);
   std::vector<HeadingFound> found;
   std::vector<Chapter> clear;  // what is shown while the scan runs
   size_t taken = 0;            // of the headings found, those looked at for it
@@ -302,12 +316,12 @@ void Scan(ChapterIndexer::Shared& shared, const std::string& path, TextEncoding 
         }
         return !shared.stop.load();
       },
-      found);
+      found, pattern ? &*pattern : nullptr);
   os::Close(opened.handle);
   if (shared.stop) return;
   std::vector<Chapter> chapters = SelectChapters(std::move(found));
   // A book that changed while it was scanned is scanned again next time.
-  if (whole && os::StampOf(path) == stamp) WriteCache(path, encoding, *stamp, chapters);
+  if (whole && os::StampOf(path) == stamp) WriteCache(path, encoding, rule, *stamp, chapters);
   shared.Publish(std::make_shared<const std::vector<Chapter>>(std::move(chapters)), 100, true,
                  !whole);
 }
@@ -315,16 +329,16 @@ void Scan(ChapterIndexer::Shared& shared, const std::string& path, TextEncoding 
 }  // namespace
 
 ChapterIndexer::ChapterIndexer(std::string path, TextEncoding encoding,
-                               std::chrono::milliseconds delay)
+                               std::chrono::milliseconds delay, std::string rule)
     : shared_(std::make_shared<Shared>()) {
   shared_->state.chapters = std::make_shared<const std::vector<Chapter>>();
   {
     std::lock_guard<std::mutex> lock(Running().mutex);
     ++Running().count;
   }
-  std::thread([shared = shared_, path = std::move(path), encoding, delay] {
+  std::thread([shared = shared_, path = std::move(path), encoding, delay, rule = std::move(rule)] {
     os::LowerThreadPriority();
-    Scan(*shared, path, encoding, delay);
+    Scan(*shared, path, encoding, delay, rule);
     std::lock_guard<std::mutex> lock(Running().mutex);
     --Running().count;
     Running().ended.notify_all();

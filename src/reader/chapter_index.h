@@ -26,6 +26,8 @@ namespace sablorin {
 struct ChapterMarks {
   std::set<int64_t> not_chapters;
   std::map<int64_t, std::string> chapters;  // offset, title in UTF-8
+  std::string rule;  // the reader's own rule for the book's headings (chapter_pattern.h)
+  /** No line marked (the rule works through the scan, not here). */
   bool empty() const { return not_chapters.empty() && chapters.empty(); }
   bool operator==(const ChapterMarks&) const = default;
 };
@@ -45,9 +47,10 @@ std::string ChapterMarksText(const std::string& path, const ChapterMarks& marks)
 /** The marks in a marks file's text; nothing when it is not this version's for this book. */
 std::optional<ChapterMarks> ParseChapterMarks(std::string_view text, const std::string& path);
 
-/** The text of a cache of chapters scanned from a book with this stamp, in this encoding. */
+/** The text of a cache of chapters scanned from a book with this stamp, in this encoding,
+ * with this rule of the reader's. */
 std::string ChapterCacheText(const os::FileStamp& stamp, TextEncoding encoding,
-                             const std::vector<Chapter>& chapters);
+                             const std::vector<Chapter>& chapters, const std::string& rule = "");
 /**
  * The chapters a cache's text holds for the open book with this stamp: nothing when the text
  * was not made from it, or does not fit it (an offset that does not rise, lies past its end
@@ -55,13 +58,15 @@ std::string ChapterCacheText(const os::FileStamp& stamp, TextEncoding encoding,
  */
 std::optional<std::vector<Chapter>> ChaptersOfCache(std::string_view text, int handle,
                                                     const os::FileStamp& stamp,
-                                                    TextEncoding encoding);
+                                                    TextEncoding encoding,
+                                                    const std::string& rule = "");
 
 /** The file that caches the chapters of the book at `path`. */
 std::string ChapterCacheFile(const std::string& path);
-/** The cached chapters, if the cache was made from this very file in this encoding. */
-std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path,
-                                                     TextEncoding encoding);
+/** The cached chapters, if the cache was made from this very file in this encoding, with
+ * this rule of the reader's. */
+std::optional<std::vector<Chapter>> ReadChapterCache(const std::string& path, TextEncoding encoding,
+                                                     const std::string& rule = "");
 
 /** The chapters of one book, from the cache or a scan, on a thread of its own from
  * construction on: the window's thread never waits for either. */
@@ -69,9 +74,11 @@ class ChapterIndexer {
  public:
   using Chapters = std::shared_ptr<const std::vector<Chapter>>;
 
-  /** `delay` lets what the window just drew reach the screen before the scan competes. */
+  /** `delay` lets what the window just drew reach the screen before the scan competes;
+   * lines that `rule` (the reader's own) matches are chapters. */
   ChapterIndexer(std::string path, TextEncoding encoding,
-                 std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+                 std::chrono::milliseconds delay = std::chrono::milliseconds(0),
+                 std::string rule = "");
   /** Tells the scan to stop and leaves at once; the thread ends on its own soon after. */
   ~ChapterIndexer();
   ChapterIndexer(const ChapterIndexer&) = delete;

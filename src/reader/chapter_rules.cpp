@@ -308,6 +308,8 @@ bool IsNumeral(char32_t c) { return DigitValue(c) >= 0 || MultiplierOf(c) > 0; }
 
 bool IsVolumeUnit(char32_t unit) { return Contains(kVolumeUnits, unit); }
 
+bool IsHeadingUnit(char32_t unit) { return Contains(kChapterUnits, unit); }
+
 int64_t NumeralValue(std::u32string_view numeral) {
   if (numeral.empty()) return -1;
   const bool has_multiplier =

@@ -15,6 +15,7 @@ enum class HeadingKind {
   kEnglish,   // Chapter N, Part N
   kListed,    // 001 标题, 1.标题: a heading only where the book uses them throughout
   kTitled,    // 考城隍: a short name alone on its line, a story's title in a collection
+  kRule,      // a line the reader's own rule for the book takes
 };
 
 struct HeadingShape {
@@ -41,6 +42,9 @@ int64_t NumeralValue(std::u32string_view numeral);
 
 /** Whether a character can stand in a numeral that NumeralValue reads. */
 bool IsNumeral(char32_t c);
+
+/** The units a numbered heading ends with: 章, 回, 节, 卷 … */
+bool IsHeadingUnit(char32_t unit);
 
 /** Units that stand for volumes above chapters. */
 bool IsVolumeUnit(char32_t unit);

@@ -101,8 +101,9 @@ bool AllHan(std::string_view bytes, TextEncoding encoding) {
 
 class LineSifter {
  public:
-  explicit LineSifter(TextEncoding encoding)
+  LineSifter(TextEncoding encoding, const LinePattern* rule)
       : encoding_(encoding),
+        rule_(rule),
         unit_(UnitSize(encoding)),
         first_(PackedSet(kFirstCharacters, encoding)),
         spaces_(PackedSet(kLeadingSpaces, encoding)),
@@ -146,12 +147,17 @@ class LineSifter {
     const bool name = !may_be && (blank_before || start == 0) &&
                       rest.size() >= kShortestNameChars * han_bytes_ &&
                       rest.size() <= kLongestNameChars * han_bytes_ && AllHan(rest, encoding_);
-    if (!may_be && !name) return;
+    if (!may_be && !name && !rule_) return;
     const std::string text =
         encoding_ == TextEncoding::kUtf8 ? ValidUtf8(rest) : to_utf8_.Convert(rest);
     const std::u32string points = Utf8ToCodePoints(text);
     const std::u32string_view trimmed = TrimSpaces(points);
-    const auto shape = ShapeOfHeading(trimmed);
+    std::optional<HeadingShape> shape;
+    if (rule_ && rule_->Matches(CodePointsToUtf8(trimmed))) {
+      shape = HeadingShape{.kind = HeadingKind::kRule, .separated = true};
+    } else if (may_be || name) {
+      shape = ShapeOfHeading(trimmed);
+    }
     if (!shape) return;
     found.push_back({offset, CodePointsToUtf8(trimmed), *shape, text_lines_ - 1, start > 0});
     if (shape->kind == HeadingKind::kTitled) {
@@ -215,6 +221,7 @@ class LineSifter {
   }
 
   TextEncoding encoding_;
+  const LinePattern* rule_;
   size_t unit_;
   std::vector<uint32_t> first_, spaces_;
   bool may_start_[256] = {};
@@ -306,15 +313,15 @@ size_t FindLineReturn(const char* data, size_t from, size_t size, TextEncoding e
 
 bool ScanHeadings(int handle, TextEncoding encoding,
                   const std::function<bool(int64_t, const std::vector<HeadingFound>&)>& report,
-                  std::vector<HeadingFound>& found) {
+                  std::vector<HeadingFound>& found, const LinePattern* rule) {
   int64_t text_lines = 0;
-  return ScanRange(handle, encoding, 0, INT64_MAX, report, found, text_lines);
+  return ScanRange(handle, encoding, 0, INT64_MAX, report, found, text_lines, rule);
 }
 
 bool ScanRange(int handle, TextEncoding encoding, int64_t from, int64_t to,
                const std::function<bool(int64_t, const std::vector<HeadingFound>&)>& report,
-               std::vector<HeadingFound>& found, int64_t& text_lines) {
-  LineSifter sifter(encoding);
+               std::vector<HeadingFound>& found, int64_t& text_lines, const LinePattern* rule) {
+  LineSifter sifter(encoding, rule);
   const size_t unit = UnitSize(encoding);
   std::string buffer(kBlockSize + sifter.longest() + 8, '\0');
   size_t kept = 0;             // bytes of an unfinished line carried to the buffer's start
@@ -408,7 +415,8 @@ int64_t LineStartAfter(int handle, TextEncoding encoding, int64_t offset) {
   }
 }
 
-bool FindChapters(int handle, TextEncoding encoding, std::vector<Chapter>& chapters) {
+bool FindChapters(int handle, TextEncoding encoding, std::vector<Chapter>& chapters,
+                  const LinePattern* rule) {
   // Two halves at once, split at a line start: the machine's cores share the work.
   const auto go_on = [](int64_t, const auto&) { return true; };
   const int64_t size = os::FileSize(handle);
@@ -418,12 +426,13 @@ bool FindChapters(int handle, TextEncoding encoding, std::vector<Chapter>& chapt
   bool second_read = true;
   if (middle > 0) {
     std::thread helper([&] {
-      second_read = ScanRange(handle, encoding, middle, INT64_MAX, go_on, second, second_lines);
+      second_read =
+          ScanRange(handle, encoding, middle, INT64_MAX, go_on, second, second_lines, rule);
     });
-    const bool first_read = ScanRange(handle, encoding, 0, middle, go_on, first, first_lines);
+    const bool first_read = ScanRange(handle, encoding, 0, middle, go_on, first, first_lines, rule);
     helper.join();
     if (!first_read) return false;
-  } else if (!ScanRange(handle, encoding, 0, INT64_MAX, go_on, first, first_lines)) {
+  } else if (!ScanRange(handle, encoding, 0, INT64_MAX, go_on, first, first_lines, rule)) {
     return false;
   }
   if (!second_read) return false;

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -266,6 +267,26 @@ void ChapterListDialog::DropCurrent() {
   not_chapter_(model_->SourceRow(index.row()));
   Refresh(false);
 }
+
+ChapterRuleDialog::ChapterRuleDialog(const std::string& suggested, QWidget* parent)
+    : QDialog(parent), rule_(new QLineEdit(Utf8(suggested), this)) {
+  setWindowTitle(QStringLiteral("按此格式查找章节"));
+  rule_->setObjectName(QStringLiteral("rule"));
+  rule_->setClearButtonEnabled(true);
+  rule_->setMinimumWidth(420);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(
+      QStringLiteral(
+          "与这一行格式相同的行都作为章节。\n高级：可改写下面的正则表达式；清空则不用规则。"),
+      this));
+  layout->addWidget(rule_);
+  layout->addWidget(buttons);
+}
+
+std::string ChapterRuleDialog::rule() const { return rule_->text().trimmed().toStdString(); }
 
 bool ChapterListDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == filter_ && event->type() == QEvent::KeyPress) {

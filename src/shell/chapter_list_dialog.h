@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "toolkit/toolkit.h"
 
@@ -47,6 +48,17 @@ class ChapterListDialog : public QDialog {
   QTimer* timer_;
   QTimer* slices_;
   std::optional<size_t> chosen_row_;
+};
+
+// 按此格式查找章节: the rule made from the marked line, as a regular expression the reader
+// may take, change or clear.
+class ChapterRuleDialog : public QDialog {
+ public:
+  ChapterRuleDialog(const std::string& suggested, QWidget* parent);
+  std::string rule() const;
+
+ private:
+  QLineEdit* rule_;
 };
 
 }  // namespace sablorin

@@ -124,6 +124,7 @@ class QtWidgetsToolkit final : public Toolkit {
                                       const std::function<bool(size_t)>& remove) override;
   std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& poll,
                                         const std::function<void(size_t)>& not_chapter) override;
+  std::optional<std::string> ShowChapterRuleDialog(const std::string& suggested) override;
   std::optional<FindRequest> ShowFindDialog(const std::string& last) override;
   bool WaitForWork(const std::string& title, const std::function<int()>& poll,
                    const std::function<void()>& cancel) override;
@@ -385,6 +386,12 @@ std::optional<size_t> QtWidgetsToolkit::ShowFoundList(const std::vector<FoundRow
   FoundListDialog dialog(rows, more, TheMainWindow());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.chosen_row();
+}
+
+std::optional<std::string> QtWidgetsToolkit::ShowChapterRuleDialog(const std::string& suggested) {
+  ChapterRuleDialog dialog(suggested, TheMainWindow());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.rule();
 }
 
 std::optional<std::string> QtWidgetsToolkit::ShowGoToDialog() {

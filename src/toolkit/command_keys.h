@@ -63,6 +63,8 @@ inline constexpr auto kCommands = std::to_array<CommandRow>({
    "\xC9\xE8\xCE\xAA\xD5\xC2\xBD\xDA" /* 设为章节 */},
   {{}, kMainWindow, Event::kUnmarkChapter, MenuPlace::kChapters,
    "\xB2\xBB\xCA\xC7\xD5\xC2\xBD\xDA" /* 不是章节 */},
+  {{}, kMainWindow, Event::kChapterRule, MenuPlace::kChapters,
+   "\xB0\xB4\xB4\xCB\xB8\xF1\xCA\xBD\xB2\xE9\xD5\xD2\xD5\xC2\xBD\xDA" /* 按此格式查找章节 */},
   {{}, kMainWindow, Event::kDayNight, MenuPlace::kLook,
    "\xC8\xD5\xBC\xE4/\xD2\xB9\xBC\xE4" /* 日间/夜间 */},
 });

@@ -36,6 +36,7 @@ enum class Event {
   kEncodingChosen,   // GetChosenEncoding tells which
   kMarkChapter,      // the line GetContextLine tells is made a chapter
   kUnmarkChapter,    // that line is not a chapter
+  kChapterRule,      // lines shaped like that one are chapters
   kScrolledPastTop,  // PageUp at the top of the page
   kViewScrolled,     // the text view scrolled, by the reader or the program
   kDayNight,         // the colours switch between the day and the night scheme
@@ -197,6 +198,11 @@ class Toolkit {
    */
   virtual std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& poll,
                                                 const std::function<void(size_t)>& not_chapter) = 0;
+  /**
+   * The reader's own rule for the book's headings: a regular expression, offered as
+   * `suggested` to take or change. Gives it ("" to have none), or nothing when cancelled.
+   */
+  virtual std::optional<std::string> ShowChapterRuleDialog(const std::string& suggested) = 0;
   /** The find dialog, offering `last`; nothing when closed. */
   virtual std::optional<FindRequest> ShowFindDialog(const std::string& last) = 0;
   /**
@@ -300,6 +306,9 @@ inline std::optional<size_t> ShowBookshelf(const std::vector<ShelfRow>& rows,
 inline std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& poll,
                                              const std::function<void(size_t)>& not_chapter) {
   return ToolkitInUse().ShowChapterList(poll, not_chapter);
+}
+inline std::optional<std::string> ShowChapterRuleDialog(const std::string& suggested) {
+  return ToolkitInUse().ShowChapterRuleDialog(suggested);
 }
 inline std::optional<FindRequest> ShowFindDialog(const std::string& last) {
   return ToolkitInUse().ShowFindDialog(last);

@@ -106,6 +106,23 @@ TEST_F(FindersTest, TheReadersMarksChangeTheListAndOutliveTheRun) {
   EXPECT_EQ(FirstLine(), "　　第1章的第5行");
 }
 
+TEST_F(FindersTest, TheReadersRuleAddsTheLinesOfItsShapeAndIsKeptWithTheMarks) {
+  Fake().context_line = 1;                   // 　　第1章的第1行
+  Fake().rule_answer = "第\\d+章的第1行$(";  // the advanced field, mistyped
+  ChapterRuleRequested();
+  EXPECT_EQ(Fake().rule_suggested, "^\\s*第[0-9]+章.{0,40}$");
+  ASSERT_FALSE(Fake().notices.empty());
+  EXPECT_EQ(Fake().notices.back().rfind("正则表达式有误：", 0), 0u);
+  Fake().rule_answer = "第\\d+章的第1行$";
+  ChapterRuleRequested();  // the list opens on what the rule found
+  EXPECT_EQ(Fake().chapter_list.rows->size(), 10u);
+  EXPECT_EQ(Fake().chapter_list.rows->at(1).title, "第1章的第1行");
+  NewRun();
+  Choose(book_);
+  ChapterListRequested();
+  EXPECT_EQ(Fake().chapter_list.rows->size(), 10u);
+}
+
 TEST_F(FindersTest, FindGoesFromMatchToMatchAndWrapsWithANotice) {
   Fake().find_answer = FindRequest{"第2章的第650行", false};
   FindRequested();

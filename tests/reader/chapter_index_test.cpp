@@ -107,8 +107,10 @@ TEST_F(ChapterIndexTest, TheReadersMarksAreKeptPerBookAndWinOverTheScan) {
   ChapterMarks marks;
   marks.not_chapters.insert(10);
   marks.chapters[30] = "我的\t标题";
+  marks.rule = "^◆[0-9]+◆";
   ASSERT_TRUE(WriteChapterMarks(book, marks));
   const ChapterMarks read = ReadChapterMarks(book);
+  EXPECT_EQ(read.rule, marks.rule);
   EXPECT_EQ(read.not_chapters, marks.not_chapters);
   EXPECT_EQ(read.chapters.at(30), "我的 标题");  // a tab would break the line
   EXPECT_TRUE(ReadChapterMarks(dir_.File("b.txt")).chapters.empty());

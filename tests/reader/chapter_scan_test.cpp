@@ -143,6 +143,24 @@ TEST(FindChapters, FindsEveryKindOfHeadingInEveryEncodingAndLineEnd) {
   }
 }
 
+TEST(FindChapters, TakesTheLinesTheReadersRuleMatchesInEveryEncoding) {
+  const std::string t = Paragraphs();
+  const std::string book = "◆1◆ 開端\n" + t + "◆2◆ 遠行\n" + t + "◆3◆ 歸來\n" + t;
+  const auto rule = LinePattern::Compile(PatternOfLine("◆1◆ 開端"), nullptr);
+  ASSERT_TRUE(rule);
+  for (TextEncoding encoding : kAllEncodings) {
+    const std::string bytes = FromUtf8(book, encoding).value();
+    EXPECT_TRUE(ChaptersOf(bytes, encoding).empty()) << EncodingName(encoding);
+    testing::TempDir dir;
+    const os::OpenResult opened = os::OpenForReading(dir.Write("book.txt", bytes));
+    std::vector<Chapter> chapters;
+    ASSERT_TRUE(FindChapters(opened.handle, encoding, chapters, &*rule));
+    os::Close(opened.handle);
+    EXPECT_EQ(Titles(chapters), (std::vector<std::string>{"◆1◆ 開端", "◆2◆ 遠行", "◆3◆ 歸來"}))
+        << EncodingName(encoding);
+  }
+}
+
 TEST(FindChapters, SplitsABigBookInTwoWithoutLosingOrMovingAHeading) {
   std::string book;
   const std::string body = Body(400);

@@ -61,6 +61,7 @@ class FakeWindowToolkit final : public Toolkit {
                                       const std::function<bool(size_t)>& remove) override;
   std::optional<size_t> ShowChapterList(const std::function<ChapterListState()>& poll,
                                         const std::function<void(size_t)>& not_chapter) override;
+  std::optional<std::string> ShowChapterRuleDialog(const std::string& suggested) override;
   std::optional<FindRequest> ShowFindDialog(const std::string& last) override;
   bool WaitForWork(const std::string& title, const std::function<int()>& poll,
                    const std::function<void()>& cancel) override;
@@ -327,6 +328,12 @@ std::optional<size_t> FakeWindowToolkit::ShowFoundList(const std::vector<FoundRo
   Record("ShowFoundList");
   testing::Fake().found_rows = rows;
   return testing::Fake().found_answer;
+}
+
+std::optional<std::string> FakeWindowToolkit::ShowChapterRuleDialog(const std::string& suggested) {
+  Record("ShowChapterRuleDialog");
+  testing::Fake().rule_suggested = suggested;
+  return testing::Fake().rule_answer ? testing::Fake().rule_answer : std::optional(suggested);
 }
 
 std::optional<std::string> FakeWindowToolkit::ShowGoToDialog() {

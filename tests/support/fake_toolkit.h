@@ -73,6 +73,8 @@ struct FakeWindow {
   ChapterListState chapter_list;  // as the list showed it last, once the scan was over
   std::vector<size_t> chapter_drops;
   std::optional<size_t> chapter_answer;
+  std::string rule_suggested;              // what the rule dialog offered last
+  std::optional<std::string> rule_answer;  // the rule typed there; nothing takes the offer
   std::optional<FindRequest> find_answer;
   bool cancel_work = false;  // the reader presses Esc while work runs
   std::vector<FoundRow> found_rows;
