@@ -17,6 +17,7 @@
 #include "handlers/page_navigation.h"
 #include "handlers/store_warnings.h"
 #include "handlers/window_events.h"
+#include "reader/fnv.h"
 #include "reader/os_file.h"
 #include "reader/os_store.h"
 #include "reader/paths.h"
@@ -55,6 +56,7 @@ constexpr EventBinding kEventBindings[] = {
     {kMainWindow, Event::kScrolledPastTop, ScrolledPastTop},
     {kMainWindow, Event::kViewScrolled, ViewScrolled},
     {kMainWindow, Event::kDayNight, DayNightChosen},
+    {kMainWindow, Event::kBookHandedOver, BookHandedOver},
 };
 
 // At the end, how long changes held up by another copy's lock may wait for it.
@@ -110,11 +112,20 @@ int RunProgram(int argc, char** argv) {
   os::IgnoreFileSizeSignal();  // a full disk must fail a settings write, not end the reader
   // A book named from a terminal lies where the program was started, not in its own folder.
   const std::string book = AbsolutePath(line.book, os::CurrentDirectory());
+  // One window reads for the settings: a run started while it is open hands it the book.
+  if (JoinRunningWindow(RunChannelName(), book)) return 0;
   os::ChangeDirectory(ProgramDirectory());
   return StartRoutine(book);
 }
 
 std::span<const EventBinding> ProgramEventBindings() { return kEventBindings; }
+
+std::string RunChannelName() {
+  char hash[17];
+  std::snprintf(hash, sizeof(hash), "%016llx",
+                static_cast<unsigned long long>(Fnv1a(SettingsFolder())));
+  return std::string("sablorin-") + hash;
+}
 
 void OpenBookAtStart(const std::string& book) {
   if (book.empty()) return OpenLastBook();

@@ -15,6 +15,9 @@ int RunProgram(int argc, char** argv);
 /** Which handler serves which event of the main window and its controls. */
 std::span<const EventBinding> ProgramEventBindings();
 
+/** Where runs with these settings meet: later runs hand their book to the first. */
+std::string RunChannelName();
+
 /** Opens `book` in the window just made, else the book read last, as a start does. */
 void OpenBookAtStart(const std::string& book);
 

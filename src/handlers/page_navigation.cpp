@@ -412,6 +412,8 @@ void OpenLastBook() {
 
 void ViewScrolled() { RunWhenQuiet(StoreScreen); }
 
+void BookHandedOver() { OpenChosenBook(GetHandedOverFileName()); }
+
 void BookDropped() { OpenChosenBook(GetDroppedFileName()); }
 
 void BookshelfRequested() {

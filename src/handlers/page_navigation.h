@@ -34,6 +34,8 @@ void ChooseBookClicked();
 bool OpenChosenBook(const std::string& path);
 /** Opens the book read last at its place, as choosing it would; a notice when it cannot. */
 void OpenLastBook();
+/** Handler of a book a later run of the program handed over. */
+void BookHandedOver();
 /** Handler of a file dropped on the window. */
 void BookDropped();
 /** Handler of the bookshelf's shortcut: lists the books read, opens or forgets one. */

@@ -32,6 +32,8 @@ namespace {
 
 // How long work kept for a quiet moment waits for the asking to stop: scrolling, resizing.
 constexpr int kQuietMs = 1000;
+// A book handed over while a dialog is open waits for it to close, asking again this often.
+constexpr int kHandOverRetryMs = 250;
 
 QPointer<MainWindow>& Current() {
   static QPointer<MainWindow> window;
@@ -215,6 +217,26 @@ void MainWindow::ClickIfEnabled(Control button) {
 void MainWindow::FileDropped(std::string path) {
   dropped_file_ = std::move(path);
   Raise(kMainWindow, Event::kFileDropped);
+}
+
+void MainWindow::HandedOver(std::string book) {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  raise();
+  activateWindow();
+  if (book.empty()) return;
+  handed_over_file_ = std::move(book);
+  if (hand_over_pending_) return;
+  hand_over_pending_ = true;
+  DeliverHandOver();
+}
+
+void MainWindow::DeliverHandOver() {
+  if (waiting_ || QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+    QTimer::singleShot(kHandOverRetryMs, this, &MainWindow::DeliverHandOver);
+    return;
+  }
+  hand_over_pending_ = false;
+  Raise(kMainWindow, Event::kBookHandedOver);
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {

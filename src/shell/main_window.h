@@ -48,6 +48,9 @@ class MainWindow : public QWidget {
   Slider* slider(Control control) const;
   QTimer* timer() const { return timer_; }
   const std::string& dropped_file() const { return dropped_file_; }
+  const std::string& handed_over_file() const { return handed_over_file_; }
+  /** A later run gave its book ("" for none): the window comes to the front and opens it. */
+  void HandedOver(std::string book);
   const std::string& file_name_setting() const { return file_name_setting_; }
   void set_file_name_setting(std::string path) { file_name_setting_ = std::move(path); }
   /** While work runs with the window waiting, the reader's commands are not taken. */
@@ -79,6 +82,8 @@ class MainWindow : public QWidget {
   void ClickIfEnabled(Control button);
   void RaiseCommand(const CommandRow& row);
   void FileDropped(std::string path);
+  /** Raises the hand-over once no dialog and no work holds the window. */
+  void DeliverHandOver();
   void SetIconOnce();
 
   std::vector<EventBinding> bindings_;
@@ -90,6 +95,8 @@ class MainWindow : public QWidget {
   QTimer* timer_ = nullptr;
   std::string file_name_setting_;
   std::string dropped_file_;
+  std::string handed_over_file_;
+  bool hand_over_pending_ = false;
   std::string last_notice_;
   bool complete_ = false;
   bool waiting_ = false;

@@ -20,6 +20,7 @@
 #include "shell/finder_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/open_dialog.h"
+#include "shell/run_channel.h"
 #include "shell/shown_text.h"
 #include "shell/slider.h"
 #include "shell/status_bar.h"
@@ -90,6 +91,7 @@ class QtWidgetsToolkit final : public Toolkit {
  public:
   void CreateMainWindow(std::span<const EventBinding> bindings) override;
   void RunMessageLoop() override;
+  bool JoinRunningWindow(const std::string& channel, const std::string& book) override;
   int GetWindowWidth() override;
   int GetWindowHeight() override;
   WindowPlacement GetWindowPlacement() override;
@@ -116,6 +118,7 @@ class QtWidgetsToolkit final : public Toolkit {
   std::string GetDialogFileName(Control control) override;
   void SetDialogFileName(Control control, const std::string& path) override;
   std::string GetDroppedFileName() override;
+  std::string GetHandedOverFileName() override;
   std::string GetChosenEncoding() override;
   void RunWhenIdle(void (*work)()) override;
   void RunWhenQuiet(void (*work)()) override;
@@ -149,6 +152,19 @@ void QtWidgetsToolkit::CreateMainWindow(std::span<const EventBinding> bindings) 
 void QtWidgetsToolkit::RunMessageLoop() {
   if (!TheMainWindow()) return;
   QApplication::exec();
+}
+
+bool QtWidgetsToolkit::JoinRunningWindow(const std::string& channel, const std::string& book) {
+  const QString path = RunChannel::PathOf(channel);
+  if (RunChannel::HandOver(path, book)) return true;
+  const auto* run = new RunChannel(
+      path,
+      [](std::string handed) {
+        if (MainWindow* window = TheMainWindow()) window->HandedOver(std::move(handed));
+      },
+      qApp);
+  // Another run started at the same moment and listens: it takes the book.
+  return !run->listening() && RunChannel::HandOver(path, book);
 }
 
 int QtWidgetsToolkit::GetWindowWidth() {
@@ -260,6 +276,10 @@ void QtWidgetsToolkit::SetDialogFileName(Control control, const std::string& pat
 
 std::string QtWidgetsToolkit::GetDroppedFileName() {
   return TheMainWindow() ? TheMainWindow()->dropped_file() : std::string();
+}
+
+std::string QtWidgetsToolkit::GetHandedOverFileName() {
+  return TheMainWindow() ? TheMainWindow()->handed_over_file() : std::string();
 }
 
 void QtWidgetsToolkit::RunWhenIdle(void (*work)()) {

@@ -40,6 +40,7 @@ enum class Event {
   kScrolledPastTop,  // PageUp at the top of the page
   kViewScrolled,     // the text view scrolled, by the reader or the program
   kDayNight,         // the colours switch between the day and the night scheme
+  kBookHandedOver,   // a later run gave its book: GetHandedOverFileName tells which
 };
 
 /** Where the window stands, as the look keeps it. */
@@ -114,6 +115,13 @@ class Toolkit {
   virtual void CreateMainWindow(std::span<const EventBinding> bindings) = 0;
   /** Dispatches events until the window is closed. */
   virtual void RunMessageLoop() = 0;
+  /**
+   * Joins the window of this program that runs already for `channel` (the same settings): it
+   * is given `book` ("" for none) and comes to the front, and true says this run may end.
+   * Without one, later runs will join this run's window: false. Called before the window is
+   * created.
+   */
+  virtual bool JoinRunningWindow(const std::string& channel, const std::string& book) = 0;
 
   /** The main window's outer size, frame included; the design size before it exists. */
   virtual int GetWindowWidth() = 0;
@@ -174,6 +182,8 @@ class Toolkit {
 
   /** The path of the file dropped on the window last, as bytes. */
   virtual std::string GetDroppedFileName() = 0;
+  /** The book a later run handed over last, as bytes (Event::kBookHandedOver). */
+  virtual std::string GetHandedOverFileName() = 0;
   /** The encoding chosen last in the context menu: a name of reader/encoding.h, "" to
    * detect. */
   virtual std::string GetChosenEncoding() = 0;
@@ -239,6 +249,9 @@ inline void CreateMainWindow(std::span<const EventBinding> bindings) {
   ToolkitInUse().CreateMainWindow(bindings);
 }
 inline void RunMessageLoop() { ToolkitInUse().RunMessageLoop(); }
+inline bool JoinRunningWindow(const std::string& channel, const std::string& book) {
+  return ToolkitInUse().JoinRunningWindow(channel, book);
+}
 inline int GetWindowWidth() { return ToolkitInUse().GetWindowWidth(); }
 inline int GetWindowHeight() { return ToolkitInUse().GetWindowHeight(); }
 inline WindowPlacement GetWindowPlacement() { return ToolkitInUse().GetWindowPlacement(); }
@@ -295,6 +308,7 @@ inline void SetDialogFileName(Control control, const std::string& path) {
   ToolkitInUse().SetDialogFileName(control, path);
 }
 inline std::string GetDroppedFileName() { return ToolkitInUse().GetDroppedFileName(); }
+inline std::string GetHandedOverFileName() { return ToolkitInUse().GetHandedOverFileName(); }
 inline std::string GetChosenEncoding() { return ToolkitInUse().GetChosenEncoding(); }
 inline void RunWhenIdle(void (*work)()) { ToolkitInUse().RunWhenIdle(work); }
 inline void RunWhenQuiet(void (*work)()) { ToolkitInUse().RunWhenQuiet(work); }

@@ -191,6 +191,22 @@ TEST_F(PageNavigationTest, TheLineOnTheScreenIsStoredAndComesBack) {
   EXPECT_EQ(Fake().view, NumberedPage(1201, 1500));
 }
 
+TEST_F(PageNavigationTest, PagesReadWhileAnotherRunHoldsTheSettingsAreKeptWithTheBook) {
+  Choose(book_);
+  NextPageClicked();
+  // Another run of the program, which could not reach this one, chose another book.
+  ASSERT_TRUE(WriteSettings({{"suming", "1", other_}, {"fanye", "1", kMark}, {"num", "1", "0"}}));
+  NextPageClicked();
+  NextPageClicked();
+  PreviousPageClicked();
+  EXPECT_EQ(Fake().view, NumberedPage(601, 1500)) << "back goes by this book's own mark";
+  EXPECT_EQ(Setting("suming"), other_) << "the other run's settings stay its own";
+  EXPECT_EQ(Setting("num"), "0");
+  NewRun();
+  Choose(book_);
+  EXPECT_EQ(Fake().view, NumberedPage(601, 1500)) << "nothing read is lost";
+}
+
 struct ResumeCase {
   const char* num;        // as the settings file holds it
   int first_line;         // where the resumed page starts: -1 mid-line

@@ -27,6 +27,7 @@ class FakeWindowToolkit final : public Toolkit {
  public:
   void CreateMainWindow(std::span<const EventBinding> bindings) override;
   void RunMessageLoop() override;
+  bool JoinRunningWindow(const std::string& channel, const std::string& book) override;
   int GetWindowWidth() override;
   int GetWindowHeight() override;
   WindowPlacement GetWindowPlacement() override;
@@ -53,6 +54,7 @@ class FakeWindowToolkit final : public Toolkit {
   std::string GetDialogFileName(Control control) override;
   void SetDialogFileName(Control control, const std::string& path) override;
   std::string GetDroppedFileName() override;
+  std::string GetHandedOverFileName() override;
   std::string GetChosenEncoding() override;
   void RunWhenIdle(void (*work)()) override;
   void RunWhenQuiet(void (*work)()) override;
@@ -133,6 +135,11 @@ void FakeWindowToolkit::CreateMainWindow(std::span<const EventBinding> bindings)
 void FakeWindowToolkit::RunMessageLoop() { Record("RunMessageLoop"); }
 int FakeWindowToolkit::GetWindowWidth() {
   return testing::Fake().minimised ? kMinimisedOuterSize : testing::Fake().window_width;
+}
+
+bool FakeWindowToolkit::JoinRunningWindow(const std::string& channel, const std::string& book) {
+  Record("JoinRunningWindow " + channel + " " + book);
+  return testing::Fake().window_running;
 }
 int FakeWindowToolkit::GetWindowHeight() {
   return testing::Fake().minimised ? kMinimisedOuterSize : testing::Fake().window_height;
@@ -241,6 +248,8 @@ void FakeWindowToolkit::RunWhenIdle(void (*work)()) {
     work();  // outside a handler the window shows everything at once
   }
 }
+
+std::string FakeWindowToolkit::GetHandedOverFileName() { return testing::Fake().handed_over_file; }
 
 void FakeWindowToolkit::RunWhenQuiet(void (*work)()) {
   Record("RunWhenQuiet");

@@ -60,6 +60,8 @@ struct FakeWindow {
   std::deque<std::optional<std::string>> dialog_answers;
   std::vector<std::vector<std::string>> warnings;
   std::string dropped_file;
+  bool window_running = false;  // another run's window takes what JoinRunningWindow gives
+  std::string handed_over_file;
   Control focus = kControlCount;
   // The bookshelf: the rows it showed last, the rows the reader removes, the row opened.
   std::vector<ShelfRow> shelf_rows;
