@@ -18,12 +18,14 @@
 
 #include "shell/control_style.h"
 #include "shell/qt_keys.h"
+#include "shell/screen_fit.h"
 #include "shell/shown_text.h"
 #include "shell/slider.h"
 #include "shell/status_bar.h"
 #include "shell/text_view.h"
 #include "shell/title_label.h"
 #include "shell/toolkit_qt.h"
+#include "toolkit/top_bar.h"
 #include "toolkit/window_design.h"
 #include "toolkit/window_rules.h"
 
@@ -66,6 +68,7 @@ void InitialiseToolkit() {
   }
   QApplication::setStyle(new ControlStyle);
   QApplication::setFont(MakeFont(kDefaultGuiFont));
+  KeepDialogsOnScreen();
   UseToolkit(&QtToolkit());
 }
 
@@ -264,6 +267,7 @@ void MainWindow::Start() {
   Raise(kMainWindow, Event::kCreated);
   Raise(kMainWindow, Event::kPositionChanged);
   reported_size_ = QSize(OuterWidth(), OuterHeight());
+  LayOutTopBarControls();
   Raise(kMainWindow, Event::kSizeChanged);
   show();
   activateWindow();
@@ -331,12 +335,29 @@ void MainWindow::FitFrameToDesignSize() {
   ApplyMinimumSize();
 }
 
-// The window may shrink in height, but not below a few lines of text, and never so narrow
-// that the top bar is cut (unless the screen itself is narrower).
+// The window may shrink in height, but not below a few lines of text, and in width no more
+// than the top bar can wrap (unless the screen itself is narrower).
 void MainWindow::ApplyMinimumSize() {
   const QSize frame = frameGeometry().size() - size();
-  setMinimumSize(QSize(outer_size_.width(), std::min(outer_size_.height(), kMinimumWindowHeight)) -
-                 frame);
+  const QSize least = QSize(LeastTopBarWidth(), kMinimumWindowHeight - frame.height())
+                          .boundedTo(outer_size_ - frame);
+  setMinimumSize(least);
+}
+
+void MainWindow::LayOutTopBarControls() {
+  if (isMinimized()) return;
+  const TopBarLayout layout = LayOutTopBar(frameGeometry().width(), width());
+  for (int c = 0; c < kControlCount; ++c) {
+    const auto control = static_cast<Control>(c);
+    if (!InTopBar(control) || !widgets_[control]) continue;
+    const ControlRect& rect = layout.rects[control];
+    widgets_[control]->setGeometry(rect.left, rect.top, rect.width, rect.height);
+  }
+  if (layout.extra_height == top_bar_extra_) return;
+  const int change = layout.extra_height - top_bar_extra_;
+  top_bar_extra_ = layout.extra_height;
+  text_view_->setGeometry(text_view_->x(), kControlTable[编辑框1].top + top_bar_extra_,
+                          text_view_->width(), std::max(0, text_view_->height() - change));
 }
 
 void MainWindow::ReportSizeIfChanged() {
@@ -349,6 +370,7 @@ void MainWindow::ReportSizeIfChanged() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (status_bar_) DockStatusBar();
+  if (complete_) LayOutTopBarControls();
   FitFrameToDesignSize();
   ReportSizeIfChanged();
 }

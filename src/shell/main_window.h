@@ -57,6 +57,8 @@ class MainWindow : public QWidget {
   void set_waiting(bool waiting) { waiting_ = waiting; }
   /** Runs `work` once it was not asked for again for kQuietMs, or as the window closes. */
   void RunWhenQuiet(void (*work)());
+  /** How much lower than designed the text view begins, while the top bar wraps. */
+  int top_bar_extra() const { return top_bar_extra_; }
   /** The last passing notice, as its bytes. */
   const std::string& last_notice() const { return last_notice_; }
   void set_last_notice(std::string text) { last_notice_ = std::move(text); }
@@ -76,6 +78,8 @@ class MainWindow : public QWidget {
   void DockStatusBar();
   void FitFrameToDesignSize();
   void ApplyMinimumSize();
+  /** Places the top bar's controls for the window's width: as designed, or wrapped. */
+  void LayOutTopBarControls();
   void ReportSizeIfChanged();
   void AddShortcuts();
   /** What a key or mouse button does that stands for a button: its click, if enabled. */
@@ -97,6 +101,7 @@ class MainWindow : public QWidget {
   std::string dropped_file_;
   std::string handed_over_file_;
   bool hand_over_pending_ = false;
+  int top_bar_extra_ = 0;
   std::string last_notice_;
   bool complete_ = false;
   bool waiting_ = false;

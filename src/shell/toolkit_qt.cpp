@@ -189,6 +189,8 @@ void QtWidgetsToolkit::SetControlWidth(Control control, int width) {
 }
 
 void QtWidgetsToolkit::SetControlHeight(Control control, int height) {
+  // The text view begins lower while the top bar wraps, and ends where it would.
+  if (control == 编辑框1 && TheMainWindow()) height -= TheMainWindow()->top_bar_extra();
   if (QWidget* widget = Widget(control)) widget->resize(widget->width(), ClampControlSize(height));
 }
 
