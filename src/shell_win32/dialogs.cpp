@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "shell_win32/screen.h"
 #include "shell_win32/shown_text.h"
 
 namespace sablorin::win32 {
@@ -74,7 +75,12 @@ class DialogTemplate {
 // A dialog procedure that hands each message to a member `Procedure` of `State`.
 template <typename State>
 INT_PTR CALLBACK Forward(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_INITDIALOG) SetWindowLongPtrW(hwnd, DWLP_USER, l);
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(hwnd, DWLP_USER, l);
+    // Before the dialog lays out its list: on a small screen at a large scale, the list gives
+    // up the room the screen lacks.
+    FitDialogToWorkArea(hwnd, kList);
+  }
   auto* self = reinterpret_cast<State*>(GetWindowLongPtrW(hwnd, DWLP_USER));
   return self ? self->Procedure(hwnd, message, w, l) : FALSE;
 }
@@ -143,7 +149,8 @@ struct Bookshelf {
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
     RECT area{};
     GetClientRect(list, &area);
-    const int percent_width = 48, when_width = 112;
+    const int percent_width = ScaledToDpi(48, ScreenDpi());
+    const int when_width = ScaledToDpi(112, ScreenDpi());
     const struct {
       const char* title;
       int width;
@@ -421,7 +428,7 @@ struct ChapterList {
         SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
         RECT area{};
         GetClientRect(list, &area);
-        const int percent_width = 56;
+        const int percent_width = ScaledToDpi(56, ScreenDpi());
         LVCOLUMNW column{};
         column.mask = LVCF_WIDTH;
         column.cx = area.right - GetSystemMetrics(SM_CXVSCROLL) - percent_width;

@@ -7,9 +7,11 @@
 #include <algorithm>
 
 #include "reader/encoding.h"
+#include "shell_win32/screen.h"
 #include "shell_win32/shown_text.h"
 #include "shell_win32/win32_toolkit.h"
 #include "toolkit/command_keys.h"
+#include "toolkit/top_bar.h"
 #include "toolkit/window_design.h"
 #include "toolkit/window_rules.h"
 
@@ -27,6 +29,8 @@ constexpr char kNoticeClass[] = "SablorinNotice";
 constexpr Colour kNoticeBack = 0x00282828;
 constexpr int kNoticePadX = 14, kNoticePadY = 8;
 constexpr UINT_PTR kFirstQuietTimer = 100;
+// A slider's thumb at the design's scale, as the system draws it there.
+constexpr int kSliderThumbLength = 21;
 // Posted when the text view scrolled: handled once the handler that scrolled is over.
 constexpr UINT kViewScrolledMessage = WM_APP + 1;
 // Posted when a later run handed its book over: the other run is not kept waiting.
@@ -109,18 +113,17 @@ void DrawFlatButton(const DRAWITEMSTRUCT& item, const AccentColours& accents) {
   }
 }
 
-HWND MakeChild(const char* window_class, const char* text, DWORD style,
-               const ControlDefinition& row, HWND parent, DWORD ex_style = 0) {
-  return CreateWindowExA(
-      ex_style, window_class, text, WS_CHILD | WS_CLIPSIBLINGS | style, row.left, row.top,
-      row.width, row.height, parent,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + row.control)),
-      GetModuleHandleA(nullptr), nullptr);
+HWND MakeChild(const char* window_class, const char* text, DWORD style, Control control,
+               const ControlRect& rect, HWND parent, DWORD ex_style = 0) {
+  return CreateWindowExA(ex_style, window_class, text, WS_CHILD | WS_CLIPSIBLINGS | style,
+                         rect.left, rect.top, rect.width, rect.height, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + control)),
+                         GetModuleHandleA(nullptr), nullptr);
 }
 
-HFONT MakeFont(const FontDefinition& definition, LOGFONTA* record = nullptr) {
+HFONT MakeFont(const FontDefinition& definition, int dpi, LOGFONTA* record = nullptr) {
   LOGFONTA font{};
-  font.lfHeight = definition.height;
+  font.lfHeight = ScaledToDpi(definition.height, dpi);
   font.lfWeight = definition.weight;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfQuality = PROOF_QUALITY;
@@ -198,23 +201,25 @@ void InitialiseToolkit() {
 bool MainWindow::Create(std::span<const EventBinding> bindings) {
   bindings_.assign(bindings.begin(), bindings.end());
   Current() = this;
-  RECT area{};
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-  const int width = std::min<int>(kMainWindowDefinition.outer_width, area.right - area.left);
-  const int height = std::min<int>(kMainWindowDefinition.outer_height, area.bottom - area.top);
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  dpi_ = ScreenDpi();
+  // The design's size at the screen's scale, centred on the screen, within its work area.
+  const int width = Scaled(kMainWindowDefinition.outer_width);
+  const int height = Scaled(kMainWindowDefinition.outer_height);
+  const ControlRect outer = FitToArea({(GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                                       (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height},
+                                      WorkArea());
   window_ = CreateWindowExA(
       WS_EX_ACCEPTFILES, kWindowClass, std::string(kMainWindowDefinition.caption).c_str(),
       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN,
-      left, top, width, height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+      outer.left, outer.top, outer.width, outer.height, nullptr, nullptr, GetModuleHandleA(nullptr),
+      this);
   if (!window_) {
     Current() = nullptr;
     return false;
   }
   gui_font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  edit_font_ = MakeFont(kEditFont, &edit_font_record_);
-  title_font_ = MakeFont(kTitleFont);
+  edit_font_ = MakeFont(kEditFont, dpi_, &edit_font_record_);
+  title_font_ = MakeFont(kTitleFont, dpi_);
   // Reverse definition order: the text view first, 按钮2 last.
   for (auto it = kControlTable.rbegin(); it != kControlTable.rend(); ++it)
     CreateControl(it->control);
@@ -238,27 +243,33 @@ void MainWindow::CreateControl(Control c) {
   const ControlDefinition& row = kControlTable[c];
   HWND parent = row.parent == Parent::kGroup ? controls_[分组框1] : window_;
   const std::string text(row.text);
+  const ControlRect rect = Scaled({row.left, row.top, row.width, row.height});
   HWND hwnd = nullptr;
   switch (row.kind) {
     case ControlKind::kPushButton:
       hwnd = MakeChild("BUTTON", text.c_str(),
-                       BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER | WS_TABSTOP, row,
+                       BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER | WS_TABSTOP, c, rect,
                        parent);
       break;
     case ControlKind::kTimer:
     case ControlKind::kFileDialog:
       return;  // no place on the screen: the timer starts with the window, the dialog when shown
     case ControlKind::kTransparentLabel:
-      hwnd = MakeChild(kTitleClass, text.c_str(), 0, row, parent);
+      hwnd = MakeChild(kTitleClass, text.c_str(), 0, c, rect, parent);
       title_colour_ = RowOf(kTextColours, c).colour;
       SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TitleProcedure));
       break;
     case ControlKind::kLabel:
-      hwnd = MakeChild("STATIC", text.c_str(), SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, row, parent);
+      hwnd = MakeChild("STATIC", text.c_str(), SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, c, rect,
+                       parent);
       break;
     case ControlKind::kSlider: {
       const SliderDefinition& range = RowOf(kSliders, c);
-      hwnd = MakeChild(TRACKBAR_CLASSA, "", TBS_HORZ | TBS_NOTICKS | WS_TABSTOP, row, parent);
+      // Scaled, the thumb keeps its place in the middle of the slider.
+      const DWORD thumb = dpi_ == kDesignDpi ? 0 : TBS_FIXEDLENGTH;
+      hwnd = MakeChild(TRACKBAR_CLASSA, "", TBS_HORZ | TBS_NOTICKS | WS_TABSTOP | thumb, c, rect,
+                       parent);
+      if (thumb) SendMessageA(hwnd, TBM_SETTHUMBLENGTH, Scaled(kSliderThumbLength), 0);
       SendMessageA(hwnd, TBM_SETRANGE, FALSE, MAKELPARAM(range.minimum, range.maximum));
       SendMessageA(hwnd, TBM_SETPAGESIZE, 0, kSliderPageStep);
       SendMessageA(hwnd, TBM_SETLINESIZE, 0, kSliderLineStep);
@@ -267,15 +278,17 @@ void MainWindow::CreateControl(Control c) {
       break;
     }
     case ControlKind::kGroupBox:
-      hwnd = MakeChild("BUTTON", text.c_str(), BS_GROUPBOX | WS_CLIPCHILDREN, row, parent);
+      hwnd = MakeChild("BUTTON", text.c_str(), BS_GROUPBOX | WS_CLIPCHILDREN, c, rect, parent);
       group_default_ = reinterpret_cast<WNDPROC>(
           SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GroupProcedure)));
       break;
     case ControlKind::kStatusBar: {
-      hwnd = MakeChild(STATUSCLASSNAMEA, "", SBARS_SIZEGRIP, row, parent);
+      hwnd = MakeChild(STATUSCLASSNAMEA, "", SBARS_SIZEGRIP, c, rect, parent);
       std::array<int, kStatusPanels.size()> edges{};
       int edge = 0;
-      for (size_t i = 0; i < kStatusPanels.size(); ++i) edges[i] = edge += kStatusPanels[i].width;
+      for (size_t i = 0; i < kStatusPanels.size(); ++i) {
+        edges[i] = Scaled(edge += kStatusPanels[i].width);
+      }
       SendMessageA(hwnd, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
       controls_[c] = hwnd;
       for (size_t i = 0; i < kStatusPanels.size(); ++i) {
@@ -284,7 +297,7 @@ void MainWindow::CreateControl(Control c) {
       break;
     }
     case ControlKind::kEditBox:
-      text_view_.Create(parent, kFirstControlId + c, row.left, row.top, row.width, row.height);
+      text_view_.Create(parent, kFirstControlId + c, rect.left, rect.top, rect.width, rect.height);
       hwnd = text_view_.hwnd();
       edit_default_ = reinterpret_cast<WNDPROC>(
           SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProcedure)));
@@ -304,6 +317,7 @@ void MainWindow::Start() {
   Raise(kMainWindow, Event::kCreated);
   Raise(kMainWindow, Event::kPositionChanged);
   reported_size_ = {OuterWidth(), OuterHeight()};
+  LayOutTopBarControls();
   Raise(kMainWindow, Event::kSizeChanged);
   ShowWindow(window_, show_maximised_ ? SW_SHOWMAXIMIZED : SW_SHOW);
   SetForegroundWindow(window_);
@@ -351,15 +365,14 @@ WindowPlacement MainWindow::Placement() const {
   bool maximised = IsZoomed(window_) != 0;
   if (!IsWindowVisible(window_)) maximised = show_maximised_;
   if (IsIconic(window_)) maximised = (placement.flags & WPF_RESTORETOMAXIMIZED) != 0;
-  return {normal.right - normal.left, normal.bottom - normal.top, maximised};
+  return {DesignOf(normal.right - normal.left), DesignOf(normal.bottom - normal.top), maximised};
 }
 
 void MainWindow::Place(const WindowPlacement& wanted) {
-  RECT area{};
-  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-  const int area_width = area.right - area.left, area_height = area.bottom - area.top;
-  const int width = std::clamp(wanted.width, 1, area_width);
-  const int height = std::clamp(wanted.height, 1, area_height);
+  const ControlRect area = WorkArea();
+  const int area_width = area.width, area_height = area.height;
+  const int width = std::clamp(Scaled(wanted.width), 1, area_width);
+  const int height = std::clamp(Scaled(wanted.height), 1, area_height);
   WINDOWPLACEMENT placement{};
   placement.length = sizeof(placement);
   ::GetWindowPlacement(window_, &placement);
@@ -383,6 +396,30 @@ void MainWindow::SetSliderPosition(Control c, int position) {
 
 void MainWindow::DockStatusBar() {
   if (controls_[状态条1]) SendMessageA(controls_[状态条1], WM_SIZE, 0, 0);
+}
+
+void MainWindow::LayOutTopBarControls() {
+  if (IsIconic(window_)) return;
+  RECT client{};
+  GetClientRect(window_, &client);
+  const TopBarLayout layout = LayOutTopBar(DesignOf(OuterWidth()), DesignOf(client.right));
+  for (int c = 0; c < kControlCount; ++c) {
+    const auto control = static_cast<Control>(c);
+    if (!InTopBar(control) || !controls_[control]) continue;
+    const ControlRect rect = Scaled(layout.rects[control]);
+    SetWindowPos(controls_[control], nullptr, rect.left, rect.top, rect.width, rect.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (layout.extra_height == top_bar_extra_) return;
+  top_bar_extra_ = layout.extra_height;
+  // The view begins below the bar and ends where it did.
+  RECT view{};
+  GetWindowRect(text_view_.hwnd(), &view);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&view), 2);
+  const int top = Scaled(kControlTable[编辑框1].top + top_bar_extra_);
+  SetWindowPos(text_view_.hwnd(), nullptr, view.left, top, view.right - view.left,
+               std::max<int>(0, view.bottom - top), SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceNotice();
 }
 
 void MainWindow::ReportSizeIfChanged() {
@@ -417,7 +454,7 @@ void MainWindow::PaintTitle(HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   constexpr UINT kFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
   RECT shadow = rect;
-  OffsetRect(&shadow, kTitleShadowOffset, kTitleShadowOffset);
+  OffsetRect(&shadow, Scaled(kTitleShadowOffset), Scaled(kTitleShadowOffset));
   SetTextColor(dc, Rgb(kTitleShadowColour));
   DrawTextA(dc, text, -1, &shadow, kFormat);
   SetTextColor(dc, Rgb(title_colour_));
@@ -438,10 +475,7 @@ void MainWindow::SetStatusText(int panel, const std::string& text) {
 }
 
 void MainWindow::SetEditFontSize(int points) {
-  HDC dc = GetDC(window_);
-  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-  ReleaseDC(window_, dc);
-  edit_font_record_.lfHeight = -FontPixelHeight(points, dpi);
+  edit_font_record_.lfHeight = -FontPixelHeight(points, dpi_);
   HFONT font = CreateFontIndirectA(&edit_font_record_);
   text_view_.SetFont(font);
   if (edit_font_) DeleteObject(edit_font_);
@@ -485,13 +519,14 @@ void MainWindow::PlaceNotice() {
   GetWindowRect(text_view_.hwnd(), &view);
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&view), 2);
   const int view_width = view.right - view.left, view_height = view.bottom - view.top;
-  RECT size{0, 0, std::max(1, view_width - 2 * kNoticePadX), 0};
+  const int pad_x = Scaled(kNoticePadX), pad_y = Scaled(kNoticePadY);
+  RECT size{0, 0, std::max(1, view_width - 2 * pad_x), 0};
   HDC dc = GetDC(notice_);
   HGDIOBJ old = SelectObject(dc, gui_font_);
   DrawTextW(dc, text.c_str(), -1, &size, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   SelectObject(dc, old);
   ReleaseDC(notice_, dc);
-  const int width = size.right + 2 * kNoticePadX, height = size.bottom + 2 * kNoticePadY;
+  const int width = size.right + 2 * pad_x, height = size.bottom + 2 * pad_y;
   // Centred across the view, a third of the way down, above it.
   SetWindowPos(notice_, HWND_TOP, view.left + std::max(0, (view_width - width) / 2),
                view.top + view_height / 3, width, height, SWP_NOACTIVATE);
@@ -514,7 +549,8 @@ LRESULT CALLBACK MainWindow::NoticeProcedure(HWND hwnd, UINT message, WPARAM w, 
   HGDIOBJ old = SelectObject(dc, window ? window->gui_font_ : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
-  InflateRect(&rect, -kNoticePadX, -kNoticePadY);
+  const int dpi = window ? window->dpi() : kDesignDpi;
+  InflateRect(&rect, -ScaledToDpi(kNoticePadX, dpi), -ScaledToDpi(kNoticePadY, dpi));
   DrawTextW(dc, text.c_str(), -1, &rect, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
   SelectObject(dc, old);
   EndPaint(hwnd, &paint);
@@ -765,6 +801,7 @@ LRESULT MainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       return 0;
     case WM_SIZE:
       DockStatusBar();
+      if (complete_) LayOutTopBarControls();
       ReportSizeIfChanged();
       return 0;
     case WM_MOVE:
@@ -822,6 +859,13 @@ LRESULT CALLBACK MainWindow::GroupProcedure(HWND hwnd, UINT message, WPARAM w, L
     case WM_CTLCOLORBTN:
       if (window) return SendMessageA(window->window_, message, w, l);
       break;
+    case WM_ERASEBKGND: {
+      // The box's own class paints no background: between its controls it would stay black.
+      RECT rect{};
+      GetClientRect(hwnd, &rect);
+      FillRect(reinterpret_cast<HDC>(w), &rect, GetSysColorBrush(COLOR_BTNFACE));
+      return 1;
+    }
     case WM_PAINT:
       if (const AccentColours* accents = window ? FlatAccents(window->control_style_) : nullptr) {
         PAINTSTRUCT paint;

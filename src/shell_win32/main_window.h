@@ -11,6 +11,8 @@
 #include "shell_win32/text_view.h"
 #include "toolkit/command_keys.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/top_bar.h"
+#include "toolkit/window_rules.h"
 
 // The main window, built from the design table with the plain Win32 controls, and the place
 // where its events meet their handlers. Only the toolkit operations and tests reach inside.
@@ -36,12 +38,26 @@ class MainWindow {
   HWND hwnd() const { return window_; }
   HWND control(Control c) const { return c >= 0 && c < kControlCount ? controls_[c] : nullptr; }
   TextView& text_view() { return text_view_; }
+  /** The outer size in pixels; 0 while minimised. */
   int OuterWidth() const;
   int OuterHeight() const;
-  /** The outer size when neither maximised nor minimised, and whether it is maximised. */
+  /** The outer size when neither maximised nor minimised, in design sizes, and whether it is
+   * maximised. */
   WindowPlacement Placement() const;
-  /** That outer size, within the work area and centred in it, and that state. */
+  /** That outer size, at the screen's scale within the work area and centred in it, and that
+   * state. */
   void Place(const WindowPlacement& placement);
+
+  /** The screen's dots per inch the window was made for. */
+  int dpi() const { return dpi_; }
+  /** A design size or position as pixels on this window's screen, and back. */
+  int Scaled(int design) const { return ScaledToDpi(design, dpi_); }
+  ControlRect Scaled(const ControlRect& design) const {
+    return {Scaled(design.left), Scaled(design.top), Scaled(design.width), Scaled(design.height)};
+  }
+  int DesignOf(int pixels) const { return DesignOfScaled(pixels, dpi_); }
+  /** How much lower than designed the text view begins while the top bar wraps (design). */
+  int top_bar_extra() const { return top_bar_extra_; }
 
   int slider_position(Control c) const { return slider_positions_[c]; }
   /** Moves the slider without raising its position change. */
@@ -83,6 +99,9 @@ class MainWindow {
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   void CreateControl(Control c);
   void DockStatusBar();
+  /** Places the top bar's controls for the window's width, wrapped below the design width, and
+   * the text view's top below them. */
+  void LayOutTopBarControls();
   void ReportSizeIfChanged();
   void PaintTitle(HDC dc);
   void HideNotice();
@@ -109,6 +128,8 @@ class MainWindow {
   std::string file_name_setting_, dropped_file_, chosen_encoding_, last_notice_;
   std::string handed_over_file_;
   int context_line_ = -1;
+  int dpi_ = kDesignDpi;
+  int top_bar_extra_ = 0;
   int control_style_ = 0;
   int handler_depth_ = 0;
   bool show_appended_posted_ = false;

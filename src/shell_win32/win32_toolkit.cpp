@@ -124,12 +124,15 @@ bool Win32Toolkit::JoinRunningWindow(const std::string& channel, const std::stri
   return false;
 }
 
+// The handlers speak of sizes as designed: the window's pixels are those at the screen's scale.
 int Win32Toolkit::GetWindowWidth() {
-  return TheMainWindow() ? TheMainWindow()->OuterWidth() : kMainWindowDefinition.outer_width;
+  MainWindow* window = TheMainWindow();
+  return window ? window->DesignOf(window->OuterWidth()) : kMainWindowDefinition.outer_width;
 }
 
 int Win32Toolkit::GetWindowHeight() {
-  return TheMainWindow() ? TheMainWindow()->OuterHeight() : kMainWindowDefinition.outer_height;
+  MainWindow* window = TheMainWindow();
+  return window ? window->DesignOf(window->OuterHeight()) : kMainWindowDefinition.outer_height;
 }
 
 WindowPlacement Win32Toolkit::GetWindowPlacement() {
@@ -146,17 +149,20 @@ void Win32Toolkit::SetControlWidth(Control control, int width) {
   if (!hwnd) return;
   RECT rect{};
   GetWindowRect(hwnd, &rect);
-  SetWindowPos(hwnd, nullptr, 0, 0, ClampControlSize(width), rect.bottom - rect.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, nullptr, 0, 0, ClampControlSize(TheMainWindow()->Scaled(width)),
+               rect.bottom - rect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (IsTextView(control)) TheMainWindow()->PlaceNotice();
 }
 
 void Win32Toolkit::SetControlHeight(Control control, int height) {
   HWND hwnd = ControlWindow(control);
   if (!hwnd) return;
+  // The text view begins lower while the top bar wraps, and ends where it would.
+  if (IsTextView(control)) height -= TheMainWindow()->top_bar_extra();
   RECT rect{};
   GetWindowRect(hwnd, &rect);
-  SetWindowPos(hwnd, nullptr, 0, 0, rect.right - rect.left, ClampControlSize(height),
+  SetWindowPos(hwnd, nullptr, 0, 0, rect.right - rect.left,
+               ClampControlSize(TheMainWindow()->Scaled(height)),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (IsTextView(control)) TheMainWindow()->PlaceNotice();
 }

@@ -10,11 +10,6 @@
 // below, each slider narrower as the window is.
 namespace sablorin {
 
-struct ControlRect {
-  int left = 0, top = 0, width = 0, height = 0;
-  friend constexpr bool operator==(ControlRect, ControlRect) = default;
-};
-
 struct TopBarLayout {
   std::array<ControlRect, kControlCount> rects{};  // the group box and the controls in it
   int extra_height = 0;  // how much lower than designed the text view begins

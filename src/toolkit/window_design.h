@@ -25,6 +25,12 @@ enum class ControlKind {
 
 enum class Parent { kWindow, kGroup };
 
+/** A place and size: a control's within its parent, or a window's on the screen. */
+struct ControlRect {
+  int left = 0, top = 0, width = 0, height = 0;
+  friend constexpr bool operator==(ControlRect, ControlRect) = default;
+};
+
 struct ControlDefinition {
   Control control;
   ControlKind kind;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +36,39 @@ constexpr int FontPixelHeight(int points, int dpi) {
   const int64_t product = static_cast<int64_t>(points < 0 ? 0 : points) * (dpi < 0 ? 0 : dpi);
   const int64_t rounded = (product * 2 + 72) / 144;
   return static_cast<int>(rounded > kLargestControlSize ? kLargestControlSize : rounded);
+}
+
+/** The screen's dots per inch the design's sizes and positions are given for. */
+inline constexpr int kDesignDpi = 96;
+
+/**
+ * A design size, position or pixel font height on a screen of `dpi`: times dpi / 96, to the
+ * nearest pixel, halves away from zero; within the range of int.
+ */
+constexpr int ScaledToDpi(int design, int dpi) {
+  const int64_t product = static_cast<int64_t>(design) * dpi;
+  const int64_t scaled = (product + (product < 0 ? -kDesignDpi : kDesignDpi) / 2) / kDesignDpi;
+  return static_cast<int>(std::clamp<int64_t>(scaled, std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()));
+}
+
+/** A size in pixels on a screen of `dpi` as a design size: ScaledToDpi's inverse, rounded. */
+constexpr int DesignOfScaled(int pixels, int dpi) {
+  if (dpi <= 0) return pixels;
+  const int64_t product = static_cast<int64_t>(pixels) * kDesignDpi;
+  return static_cast<int>((product + (product < 0 ? -dpi : dpi) / 2) / dpi);
+}
+
+/** `window` (its outer rect) made no larger than `area`, the screen's work area, and moved
+ * inside it. */
+constexpr ControlRect FitToArea(ControlRect window, ControlRect area) {
+  window.width = std::clamp(window.width, 1, std::max(1, area.width));
+  window.height = std::clamp(window.height, 1, std::max(1, area.height));
+  window.left =
+      std::clamp(window.left, area.left, area.left + std::max(0, area.width - window.width));
+  window.top =
+      std::clamp(window.top, area.top, area.top + std::max(0, area.height - window.height));
+  return window;
 }
 
 /** What SelectControlStyle gives: true for a flat style; for any other, whether a flat

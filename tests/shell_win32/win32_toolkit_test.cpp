@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@
 #include "handlers/window_events.h"
 #include "reader/settings.h"
 #include "shell_win32/main_window.h"
+#include "shell_win32/screen.h"
 #include "support/temp_dir.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/top_bar.h"
 #include "toolkit/window_design.h"
 
 namespace sablorin {
@@ -234,6 +237,103 @@ TEST_F(Win32ToolkitTest, AMinimisedWindowMeasuresNothing) {
   ShowWindow(Window().hwnd(), SW_RESTORE);
   win32::TheToolkit().ProcessPendingEvents();
   EXPECT_EQ(GetWindowWidth(), kMainWindowDefinition.outer_width);
+}
+
+// The window made for a screen of twice the design's dots per inch (the test's own screen
+// keeps its dpi: only the window's scale is asked for).
+class Win32ScaledWindowTest : public ::testing::Test {
+ protected:
+  static constexpr int kDpi = 192;
+  static void SetUpTestSuite() {
+    static testing::TempDir dir;
+    SetProgramDirectoryForTesting(dir.path());
+    win32::InitialiseToolkit();
+    win32::SetScreenDpiForTesting(kDpi);
+    CreateMainWindow(kBindings);
+  }
+  static void TearDownTestSuite() {
+    DestroyWindow(win32::TheMainWindow()->hwnd());
+    win32::SetScreenDpiForTesting(0);
+  }
+  static win32::MainWindow& Window() { return *win32::TheMainWindow(); }
+  // A control's rect within its parent's inside.
+  static ControlRect Placed(Control c) {
+    HWND hwnd = Window().control(c);
+    RECT rect{};
+    GetWindowRect(hwnd, &rect);
+    MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&rect), 2);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+  }
+  static ControlRect Twice(ControlRect rect) {
+    return {2 * rect.left, 2 * rect.top, 2 * rect.width, 2 * rect.height};
+  }
+  static LONG FontHeight(Control c) {
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(Window().control(c), WM_GETFONT, 0, 0)),
+               sizeof(font), &font);
+    return font.lfHeight;
+  }
+};
+
+TEST_F(Win32ScaledWindowTest, TheWindowIsTheDesignTwiceOverFittedToTheWorkArea) {
+  RECT area{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  const int width = std::min<int>(2 * kMainWindowDefinition.outer_width, area.right - area.left);
+  const int height = std::min<int>(2 * kMainWindowDefinition.outer_height, area.bottom - area.top);
+  EXPECT_EQ(Window().OuterWidth(), width);
+  EXPECT_EQ(Window().OuterHeight(), height);
+  EXPECT_EQ(GetWindowWidth(), DesignOfScaled(width, kDpi)) << "the handlers see design sizes";
+
+  // Narrower than designed: the top bar wraps, each control twice its wrapped size, and the
+  // text view begins below it.
+  RECT client{};
+  GetClientRect(Window().hwnd(), &client);
+  const TopBarLayout layout =
+      LayOutTopBar(DesignOfScaled(width, kDpi), DesignOfScaled(client.right, kDpi));
+  ASSERT_GT(layout.extra_height, 0) << "the test screen is narrower than twice the design";
+  for (const ControlDefinition& row : kControlTable) {
+    if (InTopBar(row.control)) {
+      EXPECT_EQ(Placed(row.control), Twice(layout.rects[row.control]))
+          << kControlNames[row.control];
+    }
+  }
+  const ControlRect view = Placed(编辑框1), group = Placed(分组框1);
+  EXPECT_EQ(view.top, 2 * (kControlTable[编辑框1].top + layout.extra_height));
+  EXPECT_GE(view.top, group.top + group.height);
+  EXPECT_EQ(view.width, 2 * (GetWindowWidth() - 3)) << "as the size handler asked";
+
+  std::array<int, kStatusPanels.size()> edges{};
+  ASSERT_EQ(SendMessageA(Window().control(状态条1), SB_GETPARTS, edges.size(),
+                         reinterpret_cast<LPARAM>(edges.data())),
+            static_cast<LRESULT>(edges.size()));
+  int edge = 0;
+  for (size_t i = 0; i < edges.size(); ++i) {
+    EXPECT_EQ(edges[i], 2 * (edge += kStatusPanels[i].width)) << "panel " << i;
+  }
+
+  EXPECT_EQ(FontHeight(编辑框1), 2 * kEditFont.height);
+  SetEditFontSize(编辑框1, 12);
+  EXPECT_EQ(FontHeight(编辑框1), -32) << "12 points at 192 dpi";
+}
+
+TEST_F(Win32ScaledWindowTest, PlacesAndSizesGivenByTheHandlersAreDesignSizes) {
+  SetWindowPlacement({400, 300, false});
+  win32::TheToolkit().ProcessPendingEvents();
+  EXPECT_EQ(Window().OuterWidth(), 800);
+  EXPECT_EQ(Window().OuterHeight(), 600);
+  const WindowPlacement placement = GetWindowPlacement();
+  EXPECT_EQ(placement.width, 400);
+  EXPECT_EQ(placement.height, 300);
+  SetControlWidth(编辑框1, 250);
+  EXPECT_EQ(Placed(编辑框1).width, 500);
+  // Narrower still: a slider row more, and the text view lower, ending where it did.
+  const ControlRect view = Placed(编辑框1);
+  SetWindowPlacement({340, 300, false});
+  win32::TheToolkit().ProcessPendingEvents();
+  const ControlRect narrower = Placed(编辑框1);
+  EXPECT_GT(narrower.top, view.top);
+  EXPECT_EQ(narrower.top, 2 * (kControlTable[编辑框1].top + Window().top_bar_extra()));
+  EXPECT_EQ(narrower.top + narrower.height, view.top + view.height);
 }
 
 }  // namespace

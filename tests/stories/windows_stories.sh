@@ -107,4 +107,19 @@ other="$(winepath -w "$work/other.txt")"
 start_program "$other"
 wait_for setting_is suming "$other" || fail "the book of the command line: $(setting suming)"
 close_program
-echo "4 passed, 0 failed"
+
+echo "story: at twice the scale the window is the design twice over, fitted to the screen"
+# A program reads the screen's dots per inch as it starts; the prefix gets 96 back after.
+dpi() { wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f > /dev/null 2>&1; }
+trap '[[ -n "$pid" ]] && kill "$pid" 2> /dev/null; dpi 96; rm -rf "$work"' EXIT
+dpi 192
+start_program "$other"
+dpi 96
+read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+echo "window ${width}x${height} on a screen of ${screen_width}x${screen_height}"
+(( width <= screen_width && height <= screen_height )) || fail "the window is larger than the screen"
+(( width * 10 > screen_width * 9 && height * 10 > screen_height * 8 )) ||
+  fail "the window does not take the screen: ${width}x${height}"
+close_program
+echo "5 passed, 0 failed"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "toolkit/command_keys.h"
@@ -52,6 +53,50 @@ TEST(WindowRules, FontHeightIsPointsTimesDpiOver72Rounded) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FontPixelHeight(c.points, c.dpi), c.pixels) << c.points << " at " << c.dpi;
+  }
+}
+
+TEST(WindowRules, DesignSizesScaleByDpiOver96Rounded) {
+  struct Case {
+    int design, dpi, pixels;
+  };
+  const Case cases[] = {
+      {877, 96, 877},
+      {877, 192, 1754},
+      {877, 144, 1316},  // 1315.5 away from zero
+      {-5, 144, -8},
+      {-16, 120, -20},
+      {46, 120, 58},
+      {0, 192, 0},
+      {2000000000, 192, std::numeric_limits<int>::max()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScaledToDpi(c.design, c.dpi), c.pixels) << c.design << " at " << c.dpi;
+  }
+  EXPECT_EQ(DesignOfScaled(1366, 192), 683);
+  EXPECT_EQ(DesignOfScaled(1316, 144), 877);
+  for (const int dpi : {96, 120, 144, 168, 192, 288}) {
+    for (int design = -50; design <= 1000; ++design) {
+      ASSERT_EQ(DesignOfScaled(ScaledToDpi(design, dpi), dpi), design) << design << " at " << dpi;
+    }
+  }
+}
+
+TEST(WindowRules, AWindowIsFittedIntoTheWorkArea) {
+  struct Case {
+    ControlRect window, area, fitted;
+  };
+  const ControlRect area{0, 0, 1366, 728};
+  const Case cases[] = {
+      {{244, 57, 877, 654}, area, {244, 57, 877, 654}},              // fits: left alone
+      {{-195, -290, 1754, 1308}, area, {0, 0, 1366, 728}},           // too large: the area
+      {{900, 500, 877, 654}, area, {489, 74, 877, 654}},             // over the edges: moved in
+      {{0, 0, 400, 300}, {100, 40, 800, 600}, {100, 40, 400, 300}},  // an area not at 0,0
+      {{10, 10, 0, -4}, area, {10, 10, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitToArea(c.window, c.area), c.fitted)
+        << c.window.left << "," << c.window.top << " " << c.window.width << "x" << c.window.height;
   }
 }
 
