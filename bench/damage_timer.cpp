@@ -5,7 +5,8 @@
 //   damage_timer RUNS KEYS [--load PID] -- PROGRAM_A [ARG...] -- PROGRAM_B [ARG...]
 //   damage_timer RUNS start -- PROGRAM_A [ARG...] -- PROGRAM_B [ARG...]
 // "start" times start-up instead: from starting the program to the last pixels it draws on
-// the screen (nothing more for 300 ms), each run a new process, ended after it.
+// the screen (nothing more for 300 ms), each run a new process, ended after it; a first start
+// of each program comes before, not counted.
 // KEYS is an X key name with optional modifiers ("ctrl+Next", "Return"), or "click:X,Y" for
 // a click of the left button at that place in the window, timed from its release; several,
 // separated by commas, are sent in turn and only the last is timed ("ctrl+b,Return": open the
@@ -359,6 +360,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (std::strcmp(argv[2], "start") == 0) {
+    // One start of each, not counted: a program's first start fills the system's caches.
+    for (Program& program : programs) {
+      TimeStart(program);
+      program.first_ms.clear();
+      program.last_ms.clear();
+    }
     for (int run = 0; run < runs; ++run) {
       for (Program& program : programs) {
         if (!TimeStart(program)) {

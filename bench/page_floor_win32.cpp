@@ -1,7 +1,7 @@
 // The floor for a page on Windows: a bare Win32 window of the reader's size with a multi-line
 // edit box where the reader's text view lies, in the reader's font, that shows the first 600
 // lines of a GBK book as it starts and the next 600 at each Ctrl+PageDown, each page read in
-// one 64 KiB read and set in one SetWindowTextA. Usage: page_floor_win32 BOOK
+// 64 KiB blocks and set in one SetWindowTextA. Usage: page_floor_win32 BOOK
 #include <windows.h>
 
 #include <cstdlib>
@@ -20,21 +20,27 @@ LONGLONG g_offset = 0;
 HWND g_edit = nullptr;
 
 void ShowNextPage() {
-  std::string bytes(kReadBytes, '\0');
+  // The reader's page: 600 whole lines, however many bytes they take, read in blocks.
+  std::string bytes;
+  size_t end = 0;
+  int lines = 0;
   LARGE_INTEGER at;
   at.QuadPart = g_offset;
   SetFilePointerEx(g_book, at, nullptr, FILE_BEGIN);
-  DWORD read = 0;
-  ReadFile(g_book, bytes.data(), kReadBytes, &read, nullptr);
-  bytes.resize(read);
-  size_t end = 0;
-  for (int line = 0; line < kPageLines; ++line) {
-    const size_t feed = bytes.find('\n', end);
-    if (feed == std::string::npos) {
+  while (lines < kPageLines) {
+    const size_t had = bytes.size();
+    bytes.resize(had + kReadBytes);
+    DWORD read = 0;
+    ReadFile(g_book, bytes.data() + had, kReadBytes, &read, nullptr);
+    bytes.resize(had + read);
+    for (size_t feed; lines < kPageLines && (feed = bytes.find('\n', end)) != std::string::npos;
+         ++lines) {
+      end = feed + 1;
+    }
+    if (read == 0) {
       end = bytes.size();
       break;
     }
-    end = feed + 1;
   }
   bytes.resize(end);
   g_offset += static_cast<LONGLONG>(end);
@@ -64,10 +70,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   type.lpszClassName = "floor";
   RegisterClassA(&type);
   using sablorin::kControlTable, sablorin::kMainWindowDefinition;
-  HWND window = CreateWindowExA(0, "floor", "Sablorin floor", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                CW_USEDEFAULT, kMainWindowDefinition.outer_width,
-                                kMainWindowDefinition.outer_height, nullptr, nullptr, instance,
-                                nullptr);
+  HWND window =
+      CreateWindowExA(0, "floor", "Sablorin floor", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                      CW_USEDEFAULT, kMainWindowDefinition.outer_width,
+                      kMainWindowDefinition.outer_height, nullptr, nullptr, instance, nullptr);
   const sablorin::ControlDefinition& view = kControlTable[sablorin::编辑框1];
   g_edit = CreateWindowExW(
       WS_EX_CLIENTEDGE, L"EDIT", L"",
@@ -85,8 +91,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   SetFocus(g_edit);
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (message.message == WM_KEYDOWN && message.wParam == VK_NEXT &&
-        GetKeyState(VK_CONTROL) < 0) {
+    if (message.message == WM_KEYDOWN && message.wParam == VK_NEXT && GetKeyState(VK_CONTROL) < 0) {
       ShowNextPage();
       continue;
     }

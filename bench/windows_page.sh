@@ -18,11 +18,11 @@ bash scripts/install-packages.sh run test windows > /dev/null
 bash scripts/windows-sources.sh > /dev/null
 locale -a 2> /dev/null | grep -qix 'zh_CN.utf-\?8' || localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
 cmake --preset bench > /dev/null
-cmake --build --preset bench --target damage_timer > /dev/null
+nice cmake --build --preset bench --target damage_timer > /dev/null
 windows=$PWD/build/windows-bench
 cmake --preset windows -B "$windows" -DSABLORIN_BUILD_TESTS=OFF -DSABLORIN_BUILD_BENCH=ON \
   > /dev/null
-cmake --build "$windows" --target sablorin page_floor_win32 > /dev/null
+nice cmake --build "$windows" --target sablorin page_floor_win32 > /dev/null
 timer=$PWD/build/bench/bench/damage_timer
 
 work=$(mktemp -d)
@@ -45,5 +45,8 @@ echo "== page turn: the reader against page_floor_win32"
 "$timer" "$runs" click:400,300,ctrl+Next --quiet 1000 --titled Sablorin -- "$wine" "$work/reader/sablorin.exe" "$book" \
   -- "$wine" "$work/floor/page_floor_win32.exe" "$book"
 echo "== first page, start-up with the book: the reader against page_floor_win32"
-"$timer" "$runs" start --quiet 1000 -- "$wine" "$work/reader/sablorin.exe" "$book" \
+# From a folder with no settings, so that the reader too opens the book at its first page.
+mkdir "$work/reader-start"
+cp "$windows/src/sablorin.exe" "$work/reader-start/"
+"$timer" "$runs" start --quiet 1000 -- "$wine" "$work/reader-start/sablorin.exe" "$book" \
   -- "$wine" "$work/floor/page_floor_win32.exe" "$book"
