@@ -110,9 +110,12 @@ void OpenBookAtStart(const std::string& book) {
 }
 
 int StartRoutine(const std::string& book) {
-  CreateMainWindow(kEventBindings);  // returns only with the window built
-  RunWhenIdle(TellStoreRefusals);    // a settings folder refused at start-up
-  OpenBookAtStart(book);
+  {
+    const SettingsFolderPin pin;       // the window and the first page read the settings often
+    CreateMainWindow(kEventBindings);  // returns only with the window built
+    RunWhenIdle(TellStoreRefusals);    // a settings folder refused at start-up
+    OpenBookAtStart(book);
+  }
   RunMessageLoop();
   StopChapterIndex();  // a scan under way ends with the window
   WaitForDetachedWork(std::chrono::seconds(2));

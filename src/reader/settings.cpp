@@ -1,6 +1,7 @@
 #include "reader/settings.h"
 
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +26,29 @@ std::deque<std::function<void()>>& KeptWrites() {
 std::optional<std::string>& DirectoryOverride() {
   static std::optional<std::string> directory;
   return directory;
+}
+
+struct PinnedFolder {
+  std::mutex mutex;
+  int pins = 0;
+  std::optional<std::string> folder;
+};
+
+PinnedFolder& Pinned() {
+  static PinnedFolder pinned;
+  return pinned;
+}
+
+std::string DecideSettingsFolder() {
+  const std::string program = ProgramDirectory();
+  const std::string beside = ConcatText(program, "/setup.ini");
+  // Only a folder of the user's own that nobody else may write holds the settings.
+  const bool trusted = os::StoreFolder::Open(program, false).held();
+  const ProgramFolderFacts facts = {os::InSystemFolder(program), trusted && os::MayWrite(beside),
+                                    trusted && os::MayWrite(program)};
+  if (SettingsBesideProgram(facts)) return program;
+  const std::string user = os::UserConfigFolder();
+  return user.empty() ? program : user;
 }
 
 std::string_view SkipLeadingControlBytes(std::string_view s) {
@@ -64,18 +88,26 @@ void SetProgramDirectoryForTesting(const std::string& directory) {
   FlushKeptWrites();  // what was kept belongs to the folder before
   StoreWaitingChanges(std::chrono::seconds(1));
   DirectoryOverride() = directory;
+  std::lock_guard<std::mutex> lock(Pinned().mutex);
+  Pinned().folder.reset();
 }
 
 std::string SettingsFolder() {
-  const std::string program = ProgramDirectory();
-  const std::string beside = ConcatText(program, "/setup.ini");
-  // Only a folder of the user's own that nobody else may write holds the settings.
-  const bool trusted = os::StoreFolder::Open(program, false).held();
-  const ProgramFolderFacts facts = {os::InSystemFolder(program), trusted && os::MayWrite(beside),
-                                    trusted && os::MayWrite(program)};
-  if (SettingsBesideProgram(facts)) return program;
-  const std::string user = os::UserConfigFolder();
-  return user.empty() ? program : user;
+  PinnedFolder& pinned = Pinned();
+  std::lock_guard<std::mutex> lock(pinned.mutex);
+  if (pinned.pins == 0) return DecideSettingsFolder();
+  if (!pinned.folder) pinned.folder = DecideSettingsFolder();
+  return *pinned.folder;
+}
+
+SettingsFolderPin::SettingsFolderPin() {
+  std::lock_guard<std::mutex> lock(Pinned().mutex);
+  ++Pinned().pins;
+}
+
+SettingsFolderPin::~SettingsFolderPin() {
+  std::lock_guard<std::mutex> lock(Pinned().mutex);
+  if (--Pinned().pins == 0) Pinned().folder.reset();
 }
 
 std::string SettingsFile() { return ConcatText(SettingsFolder(), "/setup.ini"); }

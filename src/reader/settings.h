@@ -22,6 +22,18 @@ void SetProgramDirectoryForTesting(const std::string& directory);
  * user's configuration folder (see settings_location.h). */
 std::string SettingsFolder();
 
+/**
+ * While one lives, SettingsFolder decides once and gives the same folder: start-up reads the
+ * settings a few dozen times, and the folder's facts take a while to learn under Windows.
+ */
+class SettingsFolderPin {
+ public:
+  SettingsFolderPin();
+  ~SettingsFolderPin();
+  SettingsFolderPin(const SettingsFolderPin&) = delete;
+  SettingsFolderPin& operator=(const SettingsFolderPin&) = delete;
+};
+
 /** SettingsFolder joined with "/setup.ini". */
 std::string SettingsFile();
 

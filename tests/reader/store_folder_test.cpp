@@ -208,5 +208,23 @@ TEST(SettingsFolder, AProgramFolderThatOthersMayWriteHoldsNoSettings) {
   ::unsetenv("XDG_CONFIG_HOME");
 }
 
+// Start-up decides the folder once; a folder that others came to write is left after it.
+TEST(SettingsFolder, APinKeepsTheFolderDecidedOnlyWhileItLives) {
+  TempDir dir;
+  const std::string program = dir.File("program");
+  ASSERT_EQ(::mkdir(program.c_str(), 0700), 0);
+  ::setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+  SetProgramDirectoryForTesting(program);
+  {
+    const SettingsFolderPin pin;
+    EXPECT_EQ(SettingsFolder(), program);
+    ASSERT_EQ(::chmod(program.c_str(), 0777), 0);
+    EXPECT_EQ(SettingsFolder(), program);
+  }
+  EXPECT_EQ(SettingsFolder(), dir.File("config/sablorin"));
+  SetProgramDirectoryForTesting(dir.path());
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
 }  // namespace
 }  // namespace sablorin
