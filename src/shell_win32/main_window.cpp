@@ -9,6 +9,7 @@
 #include "reader/encoding.h"
 #include "shell_win32/screen.h"
 #include "shell_win32/shown_text.h"
+#include "shell_win32/system_library.h"
 #include "shell_win32/win32_toolkit.h"
 #include "toolkit/command_keys.h"
 #include "toolkit/top_bar.h"
@@ -319,6 +320,12 @@ void MainWindow::Start() {
   reported_size_ = {OuterWidth(), OuterHeight()};
   LayOutTopBarControls();
   Raise(kMainWindow, Event::kSizeChanged);
+}
+
+void MainWindow::Show() {
+  if (shown_) return;
+  shown_ = true;
+  text_view_.Flush();
   ShowWindow(window_, show_maximised_ ? SW_SHOWMAXIMIZED : SW_SHOW);
   SetForegroundWindow(window_);
   SetFocus(text_view_.hwnd());
@@ -810,8 +817,11 @@ LRESULT MainWindow::Handle(UINT message, WPARAM w, LPARAM l) {
     case WM_DROPFILES: {
       auto drop = reinterpret_cast<HDROP>(w);
       char path[MAX_PATH] = {};
-      const UINT length = DragQueryFileA(drop, 0, path, MAX_PATH);
-      DragFinish(drop);
+      static const auto query =
+          SystemFunction<UINT(WINAPI*)(HDROP, UINT, LPSTR, UINT)>("shell32.dll", "DragQueryFileA");
+      static const auto finish = SystemFunction<void(WINAPI*)(HDROP)>("shell32.dll", "DragFinish");
+      const UINT length = query ? query(drop, 0, path, MAX_PATH) : 0;
+      if (finish) finish(drop);
       if (length == 0) return 0;
       dropped_file_.assign(path, length);
       Raise(kMainWindow, Event::kFileDropped);

@@ -27,8 +27,10 @@ class MainWindow {
 
   /** Builds the window hidden with every control; false when the system refuses. */
   bool Create(std::span<const EventBinding> bindings);
-  /** Raises created, position changed and size changed, then shows the window. */
+  /** Raises created, position changed and size changed; the window stays hidden. */
   void Start();
+  /** Shows the window, once: with the first page in (the message loop), or under a dialog. */
+  void Show();
   /** Runs the handler bound to the event, if the window is complete; once the outermost
    * handler returns, shows its text. */
   void Raise(Control source, Event event);
@@ -135,6 +137,7 @@ class MainWindow {
   bool show_appended_posted_ = false;
   bool complete_ = false;
   bool show_maximised_ = false;  // as the window is first shown
+  bool shown_ = false;           // with the first page in, or before a dialog
   bool hand_over_pending_ = false;
   bool waiting_ = false;
   SIZE reported_size_{-1, -1};

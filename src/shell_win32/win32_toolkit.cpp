@@ -13,6 +13,7 @@
 #include "shell_win32/main_window.h"
 #include "shell_win32/run_channel.h"
 #include "shell_win32/shown_text.h"
+#include "shell_win32/system_library.h"
 #include "toolkit/window_design.h"
 #include "toolkit/window_rules.h"
 
@@ -24,6 +25,12 @@ constexpr DWORD kJoinWaitMs = 500;
 constexpr DWORD kJoinPollMs = 20;
 
 HWND Window() { return TheMainWindow() ? TheMainWindow()->hwnd() : nullptr; }
+
+// The owner of a dialog: the main window, shown first if the page is not in yet.
+HWND Owner() {
+  if (TheMainWindow()) TheMainWindow()->Show();
+  return Window();
+}
 
 HWND ControlWindow(Control control) {
   return TheMainWindow() ? TheMainWindow()->control(control) : nullptr;
@@ -72,6 +79,7 @@ void Win32Toolkit::RunIdleWork() {
 }
 
 void Win32Toolkit::ProcessPendingEvents() {
+  if (TheMainWindow()) TheMainWindow()->Show();
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -88,6 +96,7 @@ void Win32Toolkit::ProcessPendingEvents() {
 
 void Win32Toolkit::RunMessageLoop() {
   if (!Window()) return;
+  TheMainWindow()->Show();
   for (;;) {
     MSG message;
     if (!idle_work_.empty()) {
@@ -245,7 +254,7 @@ bool Win32Toolkit::ShowOpenDialog(Control control) {
   lstrcpynA(path, window->file_name_setting().c_str(), MAX_PATH);
   OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof(dialog);
-  dialog.hwndOwner = window->hwnd();
+  dialog.hwndOwner = Owner();
   dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
   dialog.nFilterIndex =
       static_cast<DWORD>(DialogFilterIndex(kOpenDialog.filter, kOpenDialog.filter_index));
@@ -253,7 +262,9 @@ bool Win32Toolkit::ShowOpenDialog(Control control) {
   dialog.nMaxFile = MAX_PATH;
   dialog.lpstrDefExt = extension.c_str();
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-  if (!GetOpenFileNameA(&dialog)) return false;
+  static const auto show =
+      SystemFunction<BOOL(WINAPI*)(OPENFILENAMEA*)>("comdlg32.dll", "GetOpenFileNameA");
+  if (!show || !show(&dialog)) return false;
   window->file_name_setting() = path;
   return true;
 }
@@ -294,20 +305,20 @@ void Win32Toolkit::SetControlFocus(Control control) {
 
 std::optional<size_t> Win32Toolkit::ShowBookshelf(const std::vector<ShelfRow>& rows,
                                                   const std::function<bool(size_t)>& remove) {
-  return RunBookshelf(Window(), rows, remove);
+  return RunBookshelf(Owner(), rows, remove);
 }
 
 std::optional<size_t> Win32Toolkit::ShowChapterList(
     const std::function<ChapterListState()>& poll, const std::function<void(size_t)>& not_chapter) {
-  return RunChapterList(Window(), poll, not_chapter);
+  return RunChapterList(Owner(), poll, not_chapter);
 }
 
 std::optional<std::string> Win32Toolkit::ShowChapterRuleDialog(const std::string& suggested) {
-  return RunChapterRuleDialog(Window(), suggested);
+  return RunChapterRuleDialog(Owner(), suggested);
 }
 
 std::optional<FindRequest> Win32Toolkit::ShowFindDialog(const std::string& last) {
-  return RunFindDialog(Window(), last);
+  return RunFindDialog(Owner(), last);
 }
 
 bool Win32Toolkit::WaitForWork(const std::string& title, const std::function<int()>& poll,
@@ -315,17 +326,17 @@ bool Win32Toolkit::WaitForWork(const std::string& title, const std::function<int
   MainWindow* window = TheMainWindow();
   // The window's commands wait too: no second search starts inside this one.
   if (window) window->set_waiting(true);
-  const bool done = RunWaitForWork(Window(), title, poll, cancel);
+  const bool done = RunWaitForWork(Owner(), title, poll, cancel);
   if (window) window->set_waiting(false);
   return done;
 }
 
 std::optional<size_t> Win32Toolkit::ShowFoundList(const std::vector<FoundRow>& rows,
                                                   int64_t total) {
-  return RunFoundList(Window(), rows, total);
+  return RunFoundList(Owner(), rows, total);
 }
 
-std::optional<std::string> Win32Toolkit::ShowGoToDialog() { return RunGoToDialog(Window()); }
+std::optional<std::string> Win32Toolkit::ShowGoToDialog() { return RunGoToDialog(Owner()); }
 
 void Win32Toolkit::ShowNotice(const std::string& text) {
   if (TheMainWindow()) TheMainWindow()->ShowNotice(text);
@@ -345,7 +356,7 @@ void Win32Toolkit::ShowWarning(const std::vector<std::string>& lines) {
     if (!text.empty()) text += L'\n';
     text += ShownText(line);
   }
-  MessageBoxW(Window(), text.c_str(), L"Sablorin", MB_OK | MB_ICONWARNING);
+  MessageBoxW(Owner(), text.c_str(), L"Sablorin", MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace sablorin::win32
