@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <unordered_map>
 
 #include "reader/fnv.h"
@@ -21,12 +22,19 @@ constexpr int kFewestClearHeadings = 3;
 constexpr int kFewestGlued = 3;
 // Below this many members a series of numbered titles may be a list.
 constexpr int kShortestSeries = 3;
-// Text lines from one chapter's title to the next: a heading, a few lines of text.
+// Text lines from one chapter's title to the next, as most of a chain has them: a heading
+// and a few lines of text (a chapter of a line or two, a leave note, may stand among them).
 constexpr int64_t kSeriesSpacing = 4;
+// A series of chapters spans at least this share (one in so many) of the book's lines.
+constexpr int64_t kSeriesCoverage = 3;
+// A volume's count starts again here (0 for a prologue numbered with its chapters).
+constexpr int64_t kFirstNumber = 1;
+// What one member of a series is worth against a step that is not the next number.
+constexpr int64_t kMemberWorth = 16;
 // A skipped chapter or two (a post taken down) keeps the series; a list jumps further.
 constexpr int64_t kLargestSeriesGap = 3;
-// A title is weighed against this many before it when series are linked: a list inside a
-// chapter lies between two chapters, never further back.
+// A title (or a chain) is weighed against this many before it when series are linked: a
+// list inside a chapter lies between two chapters, never further back.
 constexpr size_t kSeriesLookBack = 16;
 // A collection holds many stories; one or two short lines alone are a verse or a cry.
 constexpr int kFewestStories = 4;
@@ -177,67 +185,195 @@ class Choice {
     return after != volume_lines_.end() && *after < to_line;
   }
 
-  // Numbered titles (001 标题) as one series through the book: the longest chain of rising
-  // numbers with text between, allowing a gap, a repeat and a new start after a volume.
+  // Numbered titles (001 标题) as one series through the book: chains of rising numbers
+  // written one way, with chapters of text between them, that go on from one another.
   void NumberedTitleSeries() {
     if (On(ChoiceRule::kNumberedTitlesAlone) && numbered_ >= kShortestSeries) return;
     for (const HeadingFound* f : kept_) {
       if (IsLevelZero(*f)) volume_lines_.push_back(f->text_line);
     }
     std::sort(volume_lines_.begin(), volume_lines_.end());
+    // The form the longest series is written in (001 标题 and 001　标题 alike, not 2、), and
+    // the margin it stands at: a numbered line in the text stands where the text does.
+    std::map<std::pair<char32_t, bool>, std::vector<HeadingFound*>> forms;
+    for (HeadingFound* f : ListedTitles()) {
+      forms[{On(ChoiceRule::kSeriesFormat) ? FormOf(f->shape.mark) : 0,
+             On(ChoiceRule::kSeriesAtTheirMargin) && f->indented}]
+          .push_back(f);
+    }
+    std::vector<HeadingFound*> series;
+    for (const auto& [form, members] : forms) {
+      std::vector<HeadingFound*> longest = Series(members);
+      if (longest.size() > series.size()) series = std::move(longest);
+    }
+    // Chapters run through the book; a numbered list, however spaced, stays in one place.
+    // The book's lines are known up to its last line that reads like a heading.
+    if (On(ChoiceRule::kSeriesCoversTheBook) && !series.empty() &&
+        (series.back()->text_line - series.front()->text_line) * kSeriesCoverage <
+            found_.back().text_line) {
+      series.clear();
+    }
+    kept_.insert(kept_.end(), series.begin(), series.end());
+    numbered_ += static_cast<int>(series.size());
+  }
+
+  // The numbered titles that may be chapters: once each, and never on lines in a row, where
+  // a list or a table of contents stands.
+  std::vector<HeadingFound*> ListedTitles() {
     std::vector<HeadingFound*> titles;
     for (HeadingFound& f : found_) {
-      if (f.shape.kind == HeadingKind::kListed && f.shape.title_length <= kLongestTitle) {
-        titles.push_back(&f);
+      if (f.shape.kind != HeadingKind::kListed || f.shape.title_length > kLongestTitle) continue;
+      // A download that writes a title twice, on lines in a row, means one chapter.
+      if (On(ChoiceRule::kRepeatedLine) && !titles.empty() &&
+          titles.back()->text_line + 1 == f.text_line &&
+          TitleKey(titles.back()->title) == TitleKey(f.title)) {
+        continue;
       }
+      titles.push_back(&f);
     }
     if (On(ChoiceRule::kSeriesSpacing)) {
-      // Lines of a list stand on lines in a row; a chapter's title has text after it.
+      // A table of contents ends where the first chapter starts the count again.
+      const auto listed_with = [&](size_t a, size_t b) {
+        return titles[a]->text_line + 1 == titles[b]->text_line &&
+               titles[a]->shape.number < titles[b]->shape.number;
+      };
       std::vector<HeadingFound*> apart;
       for (size_t i = 0; i < titles.size(); ++i) {
-        const bool next =
-            i + 1 < titles.size() && titles[i + 1]->text_line == titles[i]->text_line + 1;
-        const bool previous = i > 0 && titles[i - 1]->text_line + 1 == titles[i]->text_line;
-        if (!next && !previous) apart.push_back(titles[i]);
+        if (!(i + 1 < titles.size() && listed_with(i, i + 1)) &&
+            !(i > 0 && listed_with(i - 1, i))) {
+          apart.push_back(titles[i]);
+        }
       }
       titles = std::move(apart);
     }
-    std::map<char32_t, int> marks;
-    for (const HeadingFound* f : titles) ++marks[f->shape.mark];
-    if (On(ChoiceRule::kSeriesFormat) && !marks.empty()) {
-      const char32_t mark =
-          std::max_element(marks.begin(), marks.end(), [](const auto& a, const auto& b) {
-            return a.second < b.second;
-          })->first;
-      std::erase_if(titles, [&](const HeadingFound* f) { return f->shape.mark != mark; });
+    return titles;
+  }
+
+  // Marks that differ only in width or kind of space write a series the same way, and a
+  // download writes a title after its number with or without a space (001新世纪, 007 世界).
+  static char32_t FormOf(char32_t mark) {
+    switch (mark) {
+      case 0:
+      case U'\u3000':
+      case U'\t':
+      case U'\u00A0':
+        return U' ';
+      case U'．':
+        return U'.';
+      case U'：':
+        return U':';
+      default:
+        return mark;
     }
-    // score: members, each worth 16, less 1 for every step that is not the next number.
+  }
+
+  // A line in the middle of the text (a numbered step, a count) stands where the text
+  // stands; the book's titles or names stand where most of them do.
+  static void KeepMajorityMargin(std::vector<HeadingFound*>& lines) {
+    const auto indented = std::count_if(lines.begin(), lines.end(),
+                                        [](const HeadingFound* f) { return f->indented; });
+    const bool margin_indented = indented * 2 > static_cast<ptrdiff_t>(lines.size());
+    std::erase_if(lines, [&](const HeadingFound* f) { return f->indented != margin_indented; });
+  }
+
+  // The series among `titles` (in the book's order): chains of rising numbers, allowing a
+  // gap, a repeat and a new start after a volume, and then the chains that go on from one
+  // another. Empty when there are too few members to tell a series from a list.
+  std::vector<HeadingFound*> Series(const std::vector<HeadingFound*>& titles) const {
+    // score: what the members are worth, less 1 for every step that is not the next.
     const size_t n = titles.size();
-    std::vector<int64_t> score(n, 16);
+    // A title a line or two from another is worth less: a list's item that meets the count,
+    // or a chapter that is only a note.
+    std::vector<int64_t> worth(n, kMemberWorth);
+    for (size_t i = 0; i + 1 < n && On(ChoiceRule::kSeriesSpacing); ++i) {
+      if (titles[i + 1]->text_line - titles[i]->text_line < kSeriesSpacing) {
+        worth[i] = worth[i + 1] = kMemberWorth / 2;
+      }
+    }
+    std::vector<int64_t> score = worth;
     std::vector<size_t> from(n, SIZE_MAX);
-    size_t best = SIZE_MAX;
     for (size_t i = 0; i < n; ++i) {
       const HeadingFound& b = *titles[i];
       for (size_t j = i > kSeriesLookBack ? i - kSeriesLookBack : 0; j < i; ++j) {
         const HeadingFound& a = *titles[j];
-        if (On(ChoiceRule::kSeriesSpacing) && b.text_line - a.text_line < kSeriesSpacing) continue;
         const int64_t step = b.shape.number - a.shape.number;
         const bool next = step == 1;
-        const bool gap = step >= 0 && step <= kLargestSeriesGap && On(ChoiceRule::kSeriesGaps);
-        const bool restart = b.shape.number <= 1 && On(ChoiceRule::kSeriesRestarts) &&
+        // A number given twice is one chapter given twice; under another title it is a
+        // list's item that happens to meet the count.
+        const bool repeat =
+            step == 0 && On(ChoiceRule::kSeriesGaps) &&
+            (!On(ChoiceRule::kRepeatUnderItsTitle) || TitleKey(a.title) == TitleKey(b.title));
+        const bool gap =
+            (repeat || (step > 1 && step <= kLargestSeriesGap)) && On(ChoiceRule::kSeriesGaps);
+        const bool restart = b.shape.number <= kFirstNumber && On(ChoiceRule::kSeriesRestarts) &&
                              VolumeBetween(a.text_line, b.text_line);
         if (!next && !gap && !restart) continue;
-        const int64_t linked = score[j] + 16 - (next || restart ? 0 : 1);
-        if (linked > score[i]) score[i] = linked, from[i] = j;
+        // On a tie the nearer title links: a volume that starts again at 1 keeps its own.
+        const int64_t linked = score[j] + worth[i] - (next || restart ? 0 : 1);
+        if (linked >= score[i]) score[i] = linked, from[i] = j;
       }
-      if (best == SIZE_MAX || score[i] > score[best]) best = i;
+    }
+    // Chains, best first; a title belongs to the first chain that reaches it.
+    std::vector<size_t> ends(n);
+    std::iota(ends.begin(), ends.end(), size_t{0});
+    std::stable_sort(ends.begin(), ends.end(),
+                     [&](size_t a, size_t b) { return score[a] > score[b]; });
+    std::vector<bool> used(n, false);
+    std::vector<std::vector<HeadingFound*>> chains;
+    for (size_t end : ends) {
+      std::vector<HeadingFound*> chain;
+      for (size_t k = end; k != SIZE_MAX && !used[k]; k = from[k]) {
+        used[k] = true;
+        chain.push_back(titles[k]);
+      }
+      std::reverse(chain.begin(), chain.end());
+      if (static_cast<int>(chain.size()) >= kShortestSeries && ChapterSpaced(chain)) {
+        chains.push_back(std::move(chain));
+      }
+      if (!On(ChoiceRule::kSeriesPieces) && !chains.empty()) return chains.front();
+    }
+    return JoinedChains(std::move(chains));
+  }
+
+  // Chapters have text between them; a list's items have a line or two.
+  bool ChapterSpaced(const std::vector<HeadingFound*>& chain) const {
+    if (!On(ChoiceRule::kSeriesSpacing)) return true;
+    std::vector<int64_t> spacing;
+    for (size_t i = 1; i < chain.size(); ++i) {
+      spacing.push_back(chain[i]->text_line - chain[i - 1]->text_line);
+    }
+    const auto middle = spacing.begin() + static_cast<ptrdiff_t>((spacing.size() - 1) / 2);
+    std::nth_element(spacing.begin(), middle, spacing.end());
+    return *middle >= kSeriesSpacing;
+  }
+
+  // The chains that make one series, most members in all: each after the one before it,
+  // counting on past it or starting again (a volume without a heading of its own). A
+  // chain that lies within another's span is a list inside a chapter.
+  static std::vector<HeadingFound*> JoinedChains(std::vector<std::vector<HeadingFound*>> chains) {
+    std::sort(chains.begin(), chains.end(),
+              [](const auto& a, const auto& b) { return a.front()->offset < b.front()->offset; });
+    const size_t n = chains.size();
+    std::vector<size_t> total(n), from(n, SIZE_MAX);
+    size_t best = SIZE_MAX;
+    for (size_t k = 0; k < n; ++k) {
+      total[k] = chains[k].size();
+      const HeadingFound& first = *chains[k].front();
+      for (size_t j = k > kSeriesLookBack ? k - kSeriesLookBack : 0; j < k; ++j) {
+        const HeadingFound& last = *chains[j].back();
+        const bool goes_on = last.offset < first.offset && (first.shape.number <= kFirstNumber ||
+                                                            first.shape.number > last.shape.number);
+        if (goes_on && total[j] + chains[k].size() > total[k]) {
+          total[k] = total[j] + chains[k].size(), from[k] = j;
+        }
+      }
+      if (best == SIZE_MAX || total[k] > total[best]) best = k;
     }
     std::vector<HeadingFound*> series;
-    for (size_t i = best; i != SIZE_MAX; i = from[i]) series.push_back(titles[i]);
-    if (static_cast<int>(series.size()) >= kShortestSeries) {
-      kept_.insert(kept_.end(), series.begin(), series.end());
-      numbered_ += static_cast<int>(series.size());
+    for (size_t k = best; k != SIZE_MAX; k = from[k]) {
+      series.insert(series.begin(), chains[k].begin(), chains[k].end());
     }
+    return series;
   }
 
   // A collection's stories: short names alone on their lines, in a book without numbers.
@@ -260,12 +396,7 @@ class Choice {
       }
       names = std::move(spaced);
     }
-    if (On(ChoiceRule::kStoriesAtTheirMargin)) {
-      const auto indented = std::count_if(names.begin(), names.end(),
-                                          [](const HeadingFound* f) { return f->indented; });
-      const bool margin_indented = indented * 2 > static_cast<ptrdiff_t>(names.size());
-      std::erase_if(names, [&](const HeadingFound* f) { return f->indented != margin_indented; });
-    }
+    if (On(ChoiceRule::kStoriesAtTheirMargin)) KeepMajorityMargin(names);
     if (static_cast<int>(names.size()) >= kFewestStories) {
       kept_.insert(kept_.end(), names.begin(), names.end());
     }

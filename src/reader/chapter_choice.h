@@ -47,6 +47,10 @@ enum class ChoiceRule {
   kSeriesFormat,         // a series writes its numbers one way: 001 标题, not 2、
   kSeriesGaps,           // a numbered series survives a skipped or repeated number
   kSeriesRestarts,       // and starts again after a volume
+  kRepeatUnderItsTitle,  // a number given twice is the same chapter twice, not a list's item
+  kSeriesPieces,         // a chain goes on after a long gap, or starts again unannounced
+  kSeriesCoversTheBook,  // a numbered list stays in one place; chapters run through the book
+  kSeriesAtTheirMargin,  // a numbered line in the text stands where the text does
   kTitledStories,        // a collection's stories are short names standing alone
   kStoriesNeedText,      // names on lines in a row are a poem or a list
   kStoriesAtTheirMargin,  // a story's name stands where the book's other names stand

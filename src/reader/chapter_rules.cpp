@@ -22,6 +22,10 @@ constexpr std::u32string_view kOpenBrackets = U"【[〔（(「『<《";
 constexpr std::u32string_view kCloseBrackets = U"】]〕）)」』>》";
 // Decoration that downloads put around a heading: ☆、第1章, ==== 第1章 ====.
 constexpr std::u32string_view kDecorations = U"☆★●◎◇◆□■△▲▽▼※＊*#＃=＝~～-－—─━_＿·•、";
+// What follows a number in running text (3个月后, 2024年, 4 月 25 日): never a title's start
+// when the number has no mark after it.
+constexpr std::u32string_view kCountingWords =
+    U"年月日号號点點分秒岁歲个個位次周週万萬千百亿億十米元块塊斤层層楼樓级級倍只件条條张張";
 // Labels that stand before the first heading: 《书名》目录 第一回, 正文 第一章.
 constexpr std::array<std::u32string_view, 3> kLabels = {U"目录", U"目錄", U"正文"};
 
@@ -34,6 +38,10 @@ constexpr std::array<std::u32string_view, 9> kClosings = {
 
 bool Contains(std::u32string_view set, char32_t c) {
   return set.find(c) != std::u32string_view::npos;
+}
+
+bool IsHan(char32_t c) {
+  return (c >= U'\u4E00' && c <= U'\u9FFF') || (c >= U'\u3400' && c <= U'\u4DBF');
 }
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000' || c == U'\u00A0'; }
@@ -279,16 +287,25 @@ std::optional<HeadingShape> ListedShape(std::u32string_view line) {
   }
   if (digits == 0 || digits > 4) return std::nullopt;
   std::u32string_view rest = line.substr(digits);
-  // A number needs a mark or a space before its title: 1.标题, 001 标题, 1、标题.
-  if (rest.empty() || !Contains(kSeparators, rest[0]) || rest[0] == U',' || rest[0] == U'，') {
+  // A mark or a space before the title (1.标题, 001 标题, 1、标题), or a title glued to the
+  // number (1反动派) that does not read as a count (3个月后).
+  if (rest.empty() || rest[0] == U',' || rest[0] == U'，') return std::nullopt;
+  const bool marked = Contains(kSeparators, rest[0]);
+  if (!marked && !IsHan(rest[0]) && !Contains(kOpenBrackets, rest[0]) && rest[0] != U'“' &&
+      rest[0] != U'"') {
     return std::nullopt;
+  }
+  const std::u32string_view after_spaces = TrimSpaces(rest);
+  if ((!marked || IsSpace(rest[0])) && !after_spaces.empty() &&
+      Contains(kCountingWords, after_spaces[0])) {
+    return std::nullopt;  // 4 月 25 日, 3个月后: a count in running text
   }
   HeadingShape shape;
   shape.kind = HeadingKind::kListed;
   shape.number = NumeralValue(line.substr(0, digits));
-  shape.separated = true;
-  shape.mark = rest[0];
-  ReadTitle(rest.substr(1), shape);
+  shape.separated = marked;
+  shape.mark = marked ? rest[0] : 0;
+  ReadTitle(marked ? rest.substr(1) : rest, shape);
   if (shape.title_length == 0) return std::nullopt;
   return shape;
 }
@@ -347,10 +364,6 @@ int64_t NumeralValue(std::u32string_view numeral) {
 }
 
 namespace {
-
-bool IsHan(char32_t c) {
-  return (c >= U'\u4E00' && c <= U'\u9FFF') || (c >= U'\u3400' && c <= U'\u4DBF');
-}
 
 // A short name alone: 考城隍, 画皮; whether it stands as a title the book decides.
 std::optional<HeadingShape> TitledShape(std::u32string_view line) {

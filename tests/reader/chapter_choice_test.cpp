@@ -107,6 +107,28 @@ TEST(ChapterChoice, EveryRuleHasABookThatGoesWrongWithoutIt) {
        "卷一\n001 出门\n" + Text() + "002 进城\n" + Text() + "卷二\n001 回家\n" + Text() +
            "002 再会\n" + Text(),
        {"# 卷一", "001 出门", "002 进城", "# 卷二", "001 回家", "002 再会"}},
+      {R::kRepeatUnderItsTitle,
+       "001 出门\n" + Text() + "002 做饭\n" + Text() +
+           "1 烧水\n　　先烧水。\n2 下米\n　　再下米。\n3 起锅\n　　起锅。\n" + Text() +
+           "003 回家\n" + Text() + "004 再会\n" + Text(),
+       {"001 出门", "002 做饭", "003 回家", "004 再会"}},
+      {R::kSeriesPieces,
+       "001 出门\n" + Text() + "002 进城\n" + Text() + "003 回家\n" + Text() + "1 再会\n" + Text() +
+           "2 远行\n" + Text() + "3 归来\n" + Text() + "10 又见\n" + Text() + "11 别离\n" + Text() +
+           "12 终局\n" + Text(),
+       {"001 出门", "002 进城", "003 回家", "1 再会", "2 远行", "3 归来", "10 又见", "11 别离",
+        "12 终局"}},
+      {R::kSeriesCoversTheBook,
+       "卷一\n" + Text(20) + "1．主位。\n" + Text() + "2．主明。\n" + Text() + "3．主听。\n" +
+           Text() + Text(20) + "卷二\n" + Text(20),
+       {"# 卷一", "# 卷二"}},
+      {R::kSeriesAtTheirMargin,
+       "001 出门\n" + Text() + "002 进城\n" + Text() + "　　3 人一组。\n" + Text() + "003 回家\n" +
+           Text(),
+       {"001 出门", "002 进城", "003 回家"}},
+      {R::kRepeatedLine,
+       "001 出门\n001 出门\n" + Text() + "002 进城\n" + Text() + "003 回家\n" + Text(),
+       {"001 出门", "002 进城", "003 回家"}},
       {R::kTitledStories, stories, story_names},
       {R::kStoriesNeedText, stories + "\n春眠不觉晓\n\n处处闻啼鸟\n" + Story(), story_names},
       {R::kStoriesAtTheirMargin, stories + "\n　　呜呼哀哉\n" + Story(), story_names},
@@ -135,6 +157,36 @@ TEST(ChapterChoice, EveryRuleHasABookThatGoesWrongWithoutIt) {
   }
   for (size_t rule = 0; rule < static_cast<size_t>(R::kCount); ++rule) {
     EXPECT_TRUE(covered[rule]) << "rule " << rule << " has no book";
+  }
+}
+
+// Books that the rules together must get right, though no one rule alone makes the difference.
+TEST(ChapterChoice, SeriesOfNumberedTitlesHoldOnRealDownloads) {
+  const std::pair<std::string, std::vector<std::string>> books[] = {
+      // A chapter that is only a leave note, odd titles, another width of number.
+      {"01 出门\n" + Text() + "02 ……\n　　请假一天。\n" + "03 他终于回来了。\n" + Text() +
+           "04 再会！\n" + Text() + "100 终局\n" + Text(),
+       {"01 出门", "02 ……", "03 他终于回来了。", "04 再会！"}},
+      // Titles glued to their numbers, among lines of text that start with a count.
+      {"1反动派？\n" + Text() + "2准备\n" + Text() + "3个月后，他们回来了。\n" + Text() +
+           "3出发\n" + Text() + "4点半\n" + Text() + "4落幕\n" + Text(),
+       {"1反动派？", "2准备", "3出发", "4落幕"}},
+      // With a space and without, in one book; dates in the text.
+      {"001新世纪\n" + Text() + "002 世界\n" + Text() + "　　4 月 25 日，光绪请见。\n" + Text() +
+           "003零售巨头\n" + Text() + "6 月 15 日清廷命李鸿章来京。\n" + Text(),
+       {"001新世纪", "002 世界", "003零售巨头"}},
+      // Full-width numbers, a full-width space and an ASCII one; a table of contents first.
+      {"目录\n００１　出门\n００２　进城\n００３　回家\n\n００１　出门\n" + Text() +
+           "００２ 进城\n" + Text() + "００３　回家\n" + Text(),
+       {"００１　出门", "００２ 进城", "００３　回家"}},
+      // A list of steps with a line of text each inside a chapter, written as the titles are.
+      {"1、出门\n" + Text() + "2、做饭\n" + Text() +
+           "1、烧水\n　　先烧水。\n2、下米\n　　再下米。\n" + "3、起锅\n　　起锅。\n" + Text() +
+           "3、回家\n" + Text(),
+       {"1、出门", "2、做饭", "3、回家"}},
+  };
+  for (const auto& [book, chapters] : books) {
+    EXPECT_EQ(Choose(book, AllChoiceRules()), chapters) << book.substr(0, 40);
   }
 }
 

@@ -79,6 +79,11 @@ TEST(ShapeOfHeading, ReadsHeadingsAndTurnsAwayRunningText) {
       {"他说，好", false, K::kNumbered, 0, false, false, false},
       {"001 标题", true, K::kListed, 1, true, false, false},
       {"1.标题", true, K::kListed, 1, true, false, false},
+      {"12反动派？", true, K::kListed, 12, false, false, false},
+      {"046\"速成\"的亿万富翁", true, K::kListed, 46, false, false, false},
+      {"3个月后", false, K::kNumbered, 0, false, false, false},
+      {"5点半，我出了门", false, K::kNumbered, 0, false, false, false},
+      {"4 月 25 日，光绪命枢臣请见", false, K::kNumbered, 0, false, false, false},
       {"第一封信", false, K::kNumbered, 0, false, false, false},
       {"第三天一早", false, K::kNumbered, 0, false, false, false},
       {"到第六回合时", true, K::kTitled, -1, true, false, false},  // a story's name, or not
