@@ -20,7 +20,8 @@ int OpenOrSay(const std::string& path, std::FILE* errors, int& handle) {
                              : opened.error == os::OpenError::kNotRegularFile
                                  ? "Not a regular file"
                                  : os::SystemErrorText(opened.system_error);
-  std::fprintf(errors, "sablorin: cannot read %s: %s\n", path.c_str(), reason.c_str());
+  std::fprintf(errors, "sablorin: cannot read %s: %s\n", os::PathAsUtf8(path).c_str(),
+               reason.c_str());
   return 2;
 }
 
@@ -43,7 +44,8 @@ int PrintChapters(const std::string& path, std::FILE* out, std::FILE* errors) {
   const bool read = FindChapters(handle, DetectFileEncoding(handle), chapters);
   os::Close(handle);
   if (!read) {
-    std::fprintf(errors, "sablorin: cannot read %s: %s\n", path.c_str(), std::strerror(EIO));
+    std::fprintf(errors, "sablorin: cannot read %s: %s\n", os::PathAsUtf8(path).c_str(),
+                 std::strerror(EIO));
     return 2;
   }
   // Written a piece at a time: a huge book has hundreds of thousands of lines.

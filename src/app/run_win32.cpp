@@ -46,8 +46,9 @@ TextStreams PrepareTextOutput(bool utf8) {
   if (!console) return streams;
   if (out) streams.out = console;
   if (errors) streams.errors = console;
-  // The headings are UTF-8: the console reads them so while this run writes, then as before.
-  if (utf8 && out) {
+  // The reports and their errors are UTF-8: the console reads them so while this run writes,
+  // then as before.
+  if (utf8) {
     g_console = console;
     g_console_code_page = GetConsoleOutputCP();
     SetConsoleOutputCP(CP_UTF8);

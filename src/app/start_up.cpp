@@ -66,7 +66,8 @@ int RunProgram(int argc, char** argv) {
       ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
   const TextStreams text = line.action == CommandLine::Action::kRun
                                ? TextStreams{stdout, stderr}
-                               : PrepareTextOutput(line.action == CommandLine::Action::kChapters);
+                               : PrepareTextOutput(line.action == CommandLine::Action::kChapters ||
+                                                   line.action == CommandLine::Action::kEncoding);
   switch (line.action) {
     case CommandLine::Action::kHelp:
       std::fputs(UsageText().c_str(), text.out);

@@ -22,6 +22,9 @@ struct OpenResult {
  * locale's words, UTF-8 on a desktop). */
 std::string SystemErrorText(int code);
 
+/** A path's bytes as UTF-8, for a message: on Windows a path is in the system's code page. */
+std::string PathAsUtf8(const std::string& path);
+
 /** Opens an existing regular file for reading only; never blocks (FIFOs are refused). */
 OpenResult OpenForReading(const std::string& path);
 

@@ -65,6 +65,8 @@ OpenResult OpenForReading(const std::string& path) {
 
 std::string SystemErrorText(int code) { return std::strerror(code); }
 
+std::string PathAsUtf8(const std::string& path) { return path; }
+
 int64_t ReadAt(int handle, char* buffer, size_t size, int64_t offset) {
   for (;;) {
     const ssize_t n = ::pread(handle, buffer, size, static_cast<off_t>(offset));

@@ -40,7 +40,7 @@ void CleanConsole() {
 
 // Runs the program with `arguments` on the console, with no standard handles, as a window
 // program started there gets; gives what the console shows, its lines joined by spaces.
-std::wstring RunOnAConsole(const std::wstring& arguments) {
+std::wstring RunOnAConsole(const std::wstring& arguments, DWORD expected_status = 0) {
   CleanConsole();
   const UINT code_page = GetConsoleOutputCP();
   STARTUPINFOW start{};
@@ -53,7 +53,7 @@ std::wstring RunOnAConsole(const std::wstring& arguments) {
   EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
   DWORD status = 1;
   GetExitCodeProcess(process.hProcess, &status);
-  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(status, expected_status);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   EXPECT_EQ(GetConsoleOutputCP(), code_page) << "the console's code page is as it was";
@@ -81,6 +81,18 @@ TEST(ConsoleOutput, HelpAndHeadingsReachTheConsoleTheProgramWasStartedFrom) {
   const std::wstring shown = RunOnAConsole(L"--chapters " + Widened(dir.path() + "\\book.txt"));
   EXPECT_EQ(shown.rfind(L"0", 0), 0u);
   EXPECT_NE(shown.find(L"\x7B2C\x4E00\x7AE0 \x5F00\x59CB"), std::wstring::npos);
+}
+
+// The path comes from the command line in the system's code page; the console shows it right
+// whichever code page the report writes in.
+TEST(ConsoleOutput, ABookThatCannotBeReadIsNamedInTheConsolesCharacters) {
+  testing::TempDir dir;
+  const std::wstring book = Widened(dir.path()) + L"\\\x4E66.txt";  // 书.txt, not there
+  for (const wchar_t* report : {L"--chapters \"", L"--encoding \""}) {
+    const std::wstring shown = RunOnAConsole(report + book + L"\"", 2);
+    EXPECT_EQ(shown.rfind(L"sablorin: cannot read ", 0), 0u) << report;
+    EXPECT_NE(shown.find(L"\\\x4E66.txt: "), std::wstring::npos) << report << ": " << shown.size();
+  }
 }
 
 }  // namespace
