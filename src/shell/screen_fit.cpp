@@ -4,9 +4,9 @@
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
-#include <algorithm>
 
 #include "shell/main_window.h"
+#include "toolkit/window_rules.h"
 
 namespace sablorin {
 namespace {
@@ -46,11 +46,9 @@ void FitToScreen(QWidget* window) {
     window->resize(window->size().boundedTo(room));
   }
   const QRect outer(window->frameGeometry().topLeft(), window->size() + frame);
-  const int x =
-      std::clamp(outer.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
-  const int y =
-      std::clamp(outer.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
-  if (x != outer.x() || y != outer.y()) window->move(x, y);
+  const ControlRect fitted = FitToArea({outer.x(), outer.y(), outer.width(), outer.height()},
+                                       {area.x(), area.y(), area.width(), area.height()});
+  if (fitted.left != outer.x() || fitted.top != outer.y()) window->move(fitted.left, fitted.top);
 }
 
 }  // namespace sablorin
