@@ -112,9 +112,12 @@ echo "story: at twice the scale the window is the design twice over, fitted to t
 # A program reads the screen's dots per inch as it starts; the prefix gets 96 back after.
 dpi() { wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f > /dev/null 2>&1; }
 trap '[[ -n "$pid" ]] && kill "$pid" 2> /dev/null; dpi 96; rm -rf "$work"' EXIT
+cp other.txt scaled.txt
+scaled="$(winepath -w "$work/scaled.txt")"
 dpi 192
-start_program "$other"
+start_program "$scaled"
 dpi 96
+wait_for setting_is suming "$scaled" || fail "the book did not open: $(setting suming)"
 read -r width height < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[1], s[2] }')
 read -r screen_width screen_height < <(xdotool getdisplaygeometry)
 echo "window ${width}x${height} on a screen of ${screen_width}x${screen_height}"
