@@ -38,6 +38,10 @@ constexpr int64_t kLargestSeriesGap = 3;
 constexpr size_t kSeriesLookBack = 16;
 // A collection holds many stories; one or two short lines alone are a verse or a cry.
 constexpr int kFewestStories = 4;
+// A short line alone this many times in one book, and for one name in so many, is a label
+// that stands in every story (注释, 译文); a few stories may share a name (扬之水).
+constexpr int kLabelRepeats = 3;
+constexpr int kLabelShare = 8;
 // Headings of one unit on this many lines in a row are a list or a table of contents.
 constexpr int kListRunLength = 3;
 
@@ -380,11 +384,26 @@ class Choice {
   void TitledStories() {
     if (!On(ChoiceRule::kTitledStories) || numbered_ >= kShortestSeries) return;
     std::vector<HeadingFound*> names;
+    std::unordered_map<uint64_t, int> seen;  // every short name, alone or not
     for (HeadingFound& f : found_) {
-      if (f.shape.kind == HeadingKind::kTitled && f.alone &&
-          !(f.text_line == 0 && On(ChoiceRule::kBookNameLine))) {
-        names.push_back(&f);
+      if (f.shape.kind != HeadingKind::kTitled) continue;
+      ++seen[TitleKey(f.title)];
+      if (!f.alone || (f.text_line == 0 && On(ChoiceRule::kBookNameLine))) continue;
+      // A download that writes a name twice, on lines in a row, means one story.
+      if (On(ChoiceRule::kRepeatedLine) && !names.empty() &&
+          names.back()->text_line + 1 == f.text_line &&
+          TitleKey(names.back()->title) == TitleKey(f.title)) {
+        continue;
       }
+      names.push_back(&f);
+    }
+    if (On(ChoiceRule::kLabelName)) {
+      // 注释, 【赏析】: a label that stands in every story is no story's name.
+      const int share = static_cast<int>(names.size()) / kLabelShare;
+      std::erase_if(names, [&](const HeadingFound* f) {
+        const int times = seen[TitleKey(f->title)];
+        return times >= kLabelRepeats && times >= share;
+      });
     }
     if (On(ChoiceRule::kStoriesNeedText)) {
       std::vector<HeadingFound*> spaced;

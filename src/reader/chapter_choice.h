@@ -52,7 +52,8 @@ enum class ChoiceRule {
   kSeriesCoversTheBook,  // a numbered list stays in one place; chapters run through the book
   kSeriesAtTheirMargin,  // a numbered line in the text stands where the text does
   kTitledStories,        // a collection's stories are short names standing alone
-  kStoriesNeedText,      // names on lines in a row are a poem or a list
+  kStoriesNeedText,      // names on lines in a row are a poem, a list, a title and its author
+  kLabelName,            // a name that stands in every story is a label: 注释, 译文
   kStoriesAtTheirMargin,  // a story's name stands where the book's other names stand
   kBookNameLine,          // the first line of a collection names the book, not a story
   kListRun,               // three headings of one unit in a row are a list

@@ -11,6 +11,8 @@ constexpr int64_t kLargestNumber = 1'000'000'000'000;
 // A story's title is a name, not a sentence: two to eight characters.
 constexpr int kShortestStoryTitle = 2;
 constexpr int kLongestStoryTitle = 8;
+// A story's parts are numbered alone on their lines up to this (十一, 二十); 四十千 is a name.
+constexpr int64_t kMostPartsOfAStory = 99;
 
 constexpr std::u32string_view kChapterUnits = U"章回节節话話集卷部篇幕";
 constexpr std::u32string_view kVolumeUnits = U"卷部篇集";
@@ -18,8 +20,8 @@ constexpr std::u32string_view kVolumeUnits = U"卷部篇集";
 constexpr std::u32string_view kSeparators = U" \t\u3000\u00A0:：、.．,，-—_·】]〕）)」』>》";
 // The punctuation of running text, which a title seldom has.
 constexpr std::u32string_view kSentenceMarks = U"。；;…";
-constexpr std::u32string_view kOpenBrackets = U"【[〔（(「『<《";
-constexpr std::u32string_view kCloseBrackets = U"】]〕）)」』>》";
+constexpr std::u32string_view kOpenBrackets = U"【[〔（(「『<《〈";
+constexpr std::u32string_view kCloseBrackets = U"】]〕）)」』>》〉";
 // Decoration that downloads put around a heading: ☆、第1章, ==== 第1章 ====.
 constexpr std::u32string_view kDecorations = U"☆★●◎◇◆□■△▲▽▼※＊*#＃=＝~～-－—─━_＿·•、";
 // What follows a number in running text (3个月后, 2024年, 4 月 25 日): never a title's start
@@ -370,6 +372,8 @@ std::optional<HeadingShape> TitledShape(std::u32string_view line) {
   const int length = static_cast<int>(line.size());
   if (length < kShortestStoryTitle || length > kLongestStoryTitle ||
       !std::all_of(line.begin(), line.end(), IsHan) ||
+      (std::all_of(line.begin(), line.end(), IsNumeral) &&  // 十一: a part of a story
+       NumeralValue(line) <= kMostPartsOfAStory) ||
       std::find(kLabels.begin(), kLabels.end(), line) != kLabels.end()) {
     return std::nullopt;
   }
@@ -411,8 +415,11 @@ std::u32string_view WithoutDebris(std::u32string_view line) {
 
 std::optional<HeadingShape> ShapeOfHeading(std::u32string_view line) {
   line = WithoutDebris(TrimSpaces(line));
-  // A heading in brackets: 【第一章】, 〔卷三〕.
-  if (!line.empty() && Contains(kOpenBrackets, line[0])) line = TrimSpaces(line.substr(1));
+  // A heading in brackets: 【第一章】, 〔卷三〕, 〈考城隍〉.
+  if (!line.empty() && Contains(kOpenBrackets, line[0])) {
+    line = TrimSpaces(line.substr(1));
+    if (!line.empty() && Contains(kCloseBrackets, line.back())) line.remove_suffix(1);
+  }
   if (line.empty()) return std::nullopt;
   if (line[0] == U'第') return NumberedShape(line);
   if (line[0] == U'卷') return VolumeShape(line);

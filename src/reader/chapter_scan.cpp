@@ -23,7 +23,7 @@ constexpr int64_t kReportEvery = kBlockSize;
 // Characters that a heading's line may start with, once spaces are skipped: a heading's
 // first word, a bracket, or the decoration that downloads put before one.
 constexpr std::string_view kFirstCharacters =
-    "第卷正目【[〔（(「『<《序楔引前番尾后後终終完上"
+    "第卷正目【[〔（(「『<《〈序楔引前番尾后後终終完上"
     "CcPpEeIiAaFf0123456789０１２３４５６７８９"
     "☆★●◎◇◆□■△▲▽▼※＊*#＃=＝~～-－—─━_＿·•";
 constexpr std::string_view kLeadingSpaces = " \t\u3000\u00A0\uFEFF";
@@ -105,9 +105,10 @@ class LineSifter {
 
   // A line too long to be a heading, seen by its start: a line of text all the same.
   void LongLine(std::string_view start, std::vector<HeadingFound>& found) {
-    Neighbour(found, false, Indentation(start) > 0);
+    Neighbour(found, false, Indentation(start) > 0, true);
     ++text_lines_;
     blank_before_ = false;
+    after_volume_ = false;
   }
 
   // Looks at one line (without its line end) that starts at `offset`. Most lines are blank
@@ -116,19 +117,23 @@ class LineSifter {
     line = WithoutCarriageReturn(line);
     const size_t start = Indentation(line);
     const size_t length = line.size() - start;
-    if (pending_ != SIZE_MAX) Neighbour(found, length == 0, start > 0);
+    if (pending_ != SIZE_MAX) {
+      Neighbour(found, length == 0, start > 0, length > kLongestNameChars * han_bytes_);
+    }
     if (length == 0) {
       blank_before_ = true;
       return;
     }
     ++text_lines_;
-    const bool blank_before = blank_before_;
+    // A volume's heading sets off the name under it as a blank line would: 卷一 / 考城隍.
+    const bool blank_before = blank_before_ || after_volume_;
     blank_before_ = false;
+    after_volume_ = false;
     if (length <= longest_) LookCloser(line.substr(start), offset, start, blank_before, found);
   }
 
   // The end of the range stands where a blank line would.
-  void Finish(std::vector<HeadingFound>& found) { Neighbour(found, true, false); }
+  void Finish(std::vector<HeadingFound>& found) { Neighbour(found, true, false, false); }
 
  private:
   // A line short enough for a heading, `rest` after its indentation of `start` bytes; kept
@@ -158,14 +163,17 @@ class LineSifter {
       pending_ = found.size() - 1;
       pending_blank_before_ = blank_before;
     }
+    after_volume_ = shape->kind == HeadingKind::kVolume ||
+                    (shape->kind == HeadingKind::kNumbered && IsVolumeUnit(shape->unit));
   }
 
   // Whether the line after a possible story's name leaves it alone: between blank lines,
-  // or at the margin before an indented paragraph.
-  void Neighbour(std::vector<HeadingFound>& found, bool blank, bool indented) {
+  // set off before a paragraph, or at the margin before an indented one.
+  void Neighbour(std::vector<HeadingFound>& found, bool blank, bool indented, bool paragraph) {
     if (pending_ == SIZE_MAX) return;
     HeadingFound& f = found[pending_];
-    f.alone = (pending_blank_before_ && blank) || (!f.indented && !blank && indented);
+    f.alone =
+        (pending_blank_before_ && (blank || paragraph)) || (!f.indented && !blank && indented);
     pending_ = SIZE_MAX;
   }
 
@@ -238,6 +246,7 @@ class LineSifter {
   bool blank_before_ = true;   // the start of the book is as good as a blank line
   size_t pending_ = SIZE_MAX;  // a possible name waiting for the line after it
   bool pending_blank_before_ = false;
+  bool after_volume_ = false;  // the last line read was a volume's heading
 };
 
 // How the book ends its lines: a line feed (CR LF included), or a carriage return alone.

@@ -131,6 +131,10 @@ TEST(ChapterChoice, EveryRuleHasABookThatGoesWrongWithoutIt) {
        {"001 出门", "002 进城", "003 回家"}},
       {R::kTitledStories, stories, story_names},
       {R::kStoriesNeedText, stories + "\n春眠不觉晓\n\n处处闻啼鸟\n" + Story(), story_names},
+      {R::kLabelName,
+       "卷一\n\n考城隍\n" + Story() + "注释\n" + Story() + "耳中人\n" + Story() + "注释\n" +
+           Story() + "尸变\n" + Story() + "注释\n" + Story() + "喷水\n" + Story(),
+       story_names},
       {R::kStoriesAtTheirMargin, stories + "\n　　呜呼哀哉\n" + Story(), story_names},
       {R::kBookNameLine, "聊斋\n\n" + stories, story_names},
       {R::kListRun,
@@ -157,6 +161,33 @@ TEST(ChapterChoice, EveryRuleHasABookThatGoesWrongWithoutIt) {
   }
   for (size_t rule = 0; rule < static_cast<size_t>(R::kCount); ++rule) {
     EXPECT_TRUE(covered[rule]) << "rule " << rule << " has no book";
+  }
+}
+
+// Collections as downloads set them out: the rules together must get them right.
+TEST(ChapterChoice, StoriesOfCollectionsHoldOnRealDownloads) {
+  const std::vector<std::string> names = {"# 卷一", "考城隍", "耳中人", "尸变", "喷水"};
+  const std::string text = "　　某生夜读，闻窗外有声，出视之，一狐也。\n";
+  const std::pair<std::string, std::vector<std::string>> books[] = {
+      // A name straight under the volume's heading; a name written twice.
+      {"卷一\n考城隍\n" + Story() + "耳中人\n" + Story() + "尸变\n\n尸变\n" + Story() + "喷水\n" +
+           Story(),
+       names},
+      // A label in every story, alone only now and then.
+      {"卷一\n\n考城隍\n" + Story() + "【赏析】\n" + text + "\n耳中人\n" + Story() + "【赏析】\n" +
+           text + "\n尸变\n" + Story() + "喷水\n" + Story() + "【赏析】\n" + text,
+       names},
+      // Names in brackets; sections of a story numbered 十一, 十二 alone on their lines.
+      {"卷一\n\n〈考城隍〉\n" + Story() + "【耳中人】\n" + Story() + "十一\n" + Story() + "十二\n" +
+           Story() + "《尸变》\n" + Story() + "喷水\n" + Story(),
+       {"# 卷一", "〈考城隍〉", "【耳中人】", "《尸变》", "喷水"}},
+      // A blank line before each name and none after it, the text at the margin.
+      {"卷一\n\n考城隍\n" + text.substr(6) + "\n耳中人\n" + text.substr(6) + "\n尸变\n" +
+           text.substr(6) + "\n喷水\n" + text.substr(6),
+       names},
+  };
+  for (const auto& [book, chapters] : books) {
+    EXPECT_EQ(Choose(book, AllChoiceRules()), chapters) << book.substr(0, 40);
   }
 }
 

@@ -121,6 +121,14 @@ TEST(FindChapters, FindsEveryKindOfHeadingInEveryEncodingAndLineEnd) {
        "聊齋\n\n卷一\n\n考城隍\n" + Story() + "耳中人\n" + Story() + "屍變\n" + Story() + "噴水\n" +
            Story() + "卷二\n\n畫皮\n" + Story(),
        {"卷一", "考城隍", "耳中人", "屍變", "噴水", "卷二", "畫皮"}},
+      {"a collection as downloads set it out",
+       "卷一\n〈考城隍〉\n" + Story() +
+           "耳中人\n　　某生夜讀。\n\n屍變\n某生夜讀，聞窗外有聲，出視之，一狐也。\n" + "\n噴水\n" +
+           Story() + "十一\n" + Story(),
+       {"卷一", "〈考城隍〉", "耳中人", "屍變", "噴水"}},
+      {"a series glued to its numbers, with counts in the text",
+       "001新世紀\n" + t + "002 世界\n" + t + "　　4 月 25 日，光緒請見。\n" + t + "003零售\n" + t,
+       {"001新世紀", "002 世界", "003零售"}},
       {"a list inside the text",
        "第一章 甲\n" + t + "第一節：語文\n第二節：數學\n第三節：英語\n" + t + "第二章 乙\n" + t,
        {"第一章 甲", "第二章 乙"}},
