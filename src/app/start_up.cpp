@@ -112,7 +112,7 @@ void OpenBookAtStart(const std::string& book) {
 
 int StartRoutine(const std::string& book) {
   {
-    const SettingsFolderPin pin;       // the window and the first page read the settings often
+    const SettingsPin pin;             // the window and the first page read the settings often
     CreateMainWindow(kEventBindings);  // returns only with the window built
     RunWhenIdle(TellStoreRefusals);    // a settings folder refused at start-up
     OpenBookAtStart(book);

@@ -31,6 +31,7 @@ std::optional<std::string>& DirectoryOverride() {
 struct PinnedFolder {
   std::mutex mutex;
   int pins = 0;
+  uint64_t pin = 0;  // counts the pins, a new one each time the first is made
   std::optional<std::string> folder;
 };
 
@@ -90,6 +91,7 @@ void SetProgramDirectoryForTesting(const std::string& directory) {
   DirectoryOverride() = directory;
   std::lock_guard<std::mutex> lock(Pinned().mutex);
   Pinned().folder.reset();
+  ++Pinned().pin;  // what a pin read belonged to the folder before
 }
 
 std::string SettingsFolder() {
@@ -100,12 +102,17 @@ std::string SettingsFolder() {
   return *pinned.folder;
 }
 
-SettingsFolderPin::SettingsFolderPin() {
+SettingsPin::SettingsPin() {
   std::lock_guard<std::mutex> lock(Pinned().mutex);
-  ++Pinned().pins;
+  if (Pinned().pins++ == 0) ++Pinned().pin;
 }
 
-SettingsFolderPin::~SettingsFolderPin() {
+uint64_t LivingSettingsPin() {
+  std::lock_guard<std::mutex> lock(Pinned().mutex);
+  return Pinned().pins > 0 ? Pinned().pin : 0;
+}
+
+SettingsPin::~SettingsPin() {
   std::lock_guard<std::mutex> lock(Pinned().mutex);
   if (--Pinned().pins == 0) Pinned().folder.reset();
 }

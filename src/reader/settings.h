@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,16 +24,20 @@ void SetProgramDirectoryForTesting(const std::string& directory);
 std::string SettingsFolder();
 
 /**
- * While one lives, SettingsFolder decides once and gives the same folder: start-up reads the
- * settings a few dozen times, and the folder's facts take a while to learn under Windows.
+ * While one lives, SettingsFolder decides once and gives the same folder, and each file beside
+ * the settings is read once until this process changes one: start-up reads the settings a
+ * few dozen times, and each read took a few milliseconds of system calls under Windows.
  */
-class SettingsFolderPin {
+class SettingsPin {
  public:
-  SettingsFolderPin();
-  ~SettingsFolderPin();
-  SettingsFolderPin(const SettingsFolderPin&) = delete;
-  SettingsFolderPin& operator=(const SettingsFolderPin&) = delete;
+  SettingsPin();
+  ~SettingsPin();
+  SettingsPin(const SettingsPin&) = delete;
+  SettingsPin& operator=(const SettingsPin&) = delete;
 };
+
+/** The pin that lives now, a number of its own for each, or 0 when none does. */
+uint64_t LivingSettingsPin();
 
 /** SettingsFolder joined with "/setup.ini". */
 std::string SettingsFile();

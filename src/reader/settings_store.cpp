@@ -1,6 +1,8 @@
 #include "reader/settings_store.h"
 
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -32,6 +34,24 @@ struct Refusals {
 Refusals& TheRefusals() {
   static auto* refusals = new Refusals;  // never destroyed: a scan may note one at the end
   return *refusals;
+}
+
+// What was read beside the settings under the living pin, until this process changes a file.
+struct PinnedReads {
+  std::mutex mutex;
+  uint64_t pin = 0;
+  std::map<std::pair<std::string, std::string>, os::StoreRead> reads;
+};
+
+PinnedReads& ThePinnedReads() {
+  static PinnedReads reads;
+  return reads;
+}
+
+void ForgetPinnedReads() {
+  PinnedReads& pinned = ThePinnedReads();
+  const std::lock_guard<std::mutex> lock(pinned.mutex);
+  pinned.reads.clear();
 }
 
 // "chapter-marks/NAME" names a file in an inner folder.
@@ -119,6 +139,13 @@ os::StoreFolder OpenStoreFolder(const std::string& path, bool create) {
 
 os::StoreRead ReadBesideSettings(const std::string& name) {
   const std::string folder_path = SettingsFolder();
+  const uint64_t pin = LivingSettingsPin();
+  PinnedReads& pinned = ThePinnedReads();
+  if (pin != 0) {
+    const std::lock_guard<std::mutex> lock(pinned.mutex);
+    const auto kept = pinned.reads.find({folder_path, name});
+    if (pinned.pin == pin && kept != pinned.reads.end()) return kept->second;
+  }
   const os::StoreFolder folder = OpenStoreFolder(folder_path, false);
   os::StoreRead read = folder.held() ? ReadFile(folder, folder_path, name)
                                      : os::StoreRead{std::nullopt, folder.refusal()};
@@ -129,10 +156,17 @@ os::StoreRead ReadBesideSettings(const std::string& name) {
       read = {std::move(changed), os::StoreRefusal::kNone};
     }
   }
+  if (pin != 0) {
+    const std::lock_guard<std::mutex> lock(pinned.mutex);
+    if (pinned.pin != pin) pinned.reads.clear();
+    pinned.pin = pin;
+    pinned.reads[{folder_path, name}] = read;
+  }
   return read;
 }
 
 bool ChangeBesideSettings(const std::string& name, FileChange change) {
+  ForgetPinnedReads();
   const std::string folder_path = SettingsFolder();
   const os::StoreFolder folder = OpenStoreFolder(folder_path, true);
   if (!folder.held()) return false;
@@ -149,6 +183,7 @@ bool ChangeBesideSettings(const std::string& name, FileChange change) {
 
 bool StoreWaitingChanges(std::chrono::milliseconds wait) {
   if (Waiting().empty()) return true;
+  ForgetPinnedReads();
   const std::string folder_path = SettingsFolder();
   if (NoneWaitFor(folder_path)) return false;  // they belong to a folder no longer used
   const os::StoreFolder folder = OpenStoreFolder(folder_path, true);

@@ -32,6 +32,23 @@ TEST(ProgramDirectory, IsTheDirectoryOfTheRunningProgram) {
 }
 #endif
 
+// Start-up reads the settings once under a pin: another copy's write shows after it, this
+// process's own at once.
+TEST_F(SettingsTest, UnderAPinTheFileIsReadOnceAndOwnWritesAreSeen) {
+  ASSERT_TRUE(WriteSetting("num", "1", "1"));
+  {
+    const SettingsPin pin;
+    EXPECT_EQ(Read("num"), "1");
+    testing::TempDir::WriteTo(SettingsFile(), "[num]\r\n1=2\r\n");  // another copy
+    EXPECT_EQ(Read("num"), "1");
+    ASSERT_TRUE(WriteSetting("fanye", "1", "3"));
+    EXPECT_EQ(Read("num"), "2");
+    EXPECT_EQ(Read("fanye"), "3");
+    testing::TempDir::WriteTo(SettingsFile(), "[num]\r\n1=4\r\n");
+  }
+  EXPECT_EQ(Read("num"), "4");
+}
+
 TEST_F(SettingsTest, MissingFileReadsAsTheDefault) {
   EXPECT_EQ(ReadSetting("num", "1", ""), "");
   EXPECT_EQ(ReadSetting("num", "1", "dflt"), "dflt");

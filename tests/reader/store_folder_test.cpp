@@ -216,7 +216,7 @@ TEST(SettingsFolder, APinKeepsTheFolderDecidedOnlyWhileItLives) {
   ::setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
   SetProgramDirectoryForTesting(program);
   {
-    const SettingsFolderPin pin;
+    const SettingsPin pin;
     EXPECT_EQ(SettingsFolder(), program);
     ASSERT_EQ(::chmod(program.c_str(), 0777), 0);
     EXPECT_EQ(SettingsFolder(), program);
