@@ -328,8 +328,17 @@ void MainWindow::Show() {
   text_view_.Flush();
   ShowWindow(window_, show_maximised_ ? SW_SHOWMAXIMIZED : SW_SHOW);
   SetForegroundWindow(window_);
-  SetFocus(text_view_.hwnd());
+  SetFocus(last_focus_ && IsWindow(last_focus_) ? last_focus_ : text_view_.hwnd());
   UpdateWindow(window_);
+}
+
+void MainWindow::Focus(HWND control) {
+  // Focus would activate the hidden window, a round of messages the first page waits for.
+  if (!shown_) {
+    last_focus_ = control;
+    return;
+  }
+  SetFocus(control);
 }
 
 void MainWindow::Raise(Control source, Event event) {
@@ -414,6 +423,12 @@ void MainWindow::LayOutTopBarControls() {
     const auto control = static_cast<Control>(c);
     if (!InTopBar(control) || !controls_[control]) continue;
     const ControlRect rect = Scaled(layout.rects[control]);
+    RECT now{};
+    GetWindowRect(controls_[control], &now);
+    MapWindowPoints(nullptr, GetParent(controls_[control]), reinterpret_cast<POINT*>(&now), 2);
+    // A control in place is left alone: each move is a round of messages, at every size event.
+    if (ControlRect{now.left, now.top, now.right - now.left, now.bottom - now.top} == rect)
+      continue;
     SetWindowPos(controls_[control], nullptr, rect.left, rect.top, rect.width, rect.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }

@@ -31,6 +31,8 @@ class MainWindow {
   void Start();
   /** Shows the window, once: with the first page in (the message loop), or under a dialog. */
   void Show();
+  /** Gives the control the focus; before the window is shown, once it is. */
+  void Focus(HWND control);
   /** Runs the handler bound to the event, if the window is complete; once the outermost
    * handler returns, shows its text. */
   void Raise(Control source, Event event);

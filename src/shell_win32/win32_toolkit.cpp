@@ -300,7 +300,7 @@ void Win32Toolkit::RunWhenQuiet(void (*work)()) {
 }
 
 void Win32Toolkit::SetControlFocus(Control control) {
-  if (HWND hwnd = ControlWindow(control)) SetFocus(hwnd);
+  if (HWND hwnd = ControlWindow(control)) TheMainWindow()->Focus(hwnd);
 }
 
 std::optional<size_t> Win32Toolkit::ShowBookshelf(const std::vector<ShelfRow>& rows,
