@@ -2,8 +2,9 @@
 """Builds the chapter and encoding test set from public-domain Chinese classics.
 
 Usage: make_set.py SOURCES OUT
-SOURCES holds hlm.txt, sgyy.txt, shz.txt and xyj.txt: the UTF-8 texts of 红楼梦, 三国演义,
-水浒传 and 西游记 (public domain). Big5 books are converted to traditional characters with
+SOURCES holds hlm.txt, sgyy.txt, shz.txt, xyj.txt and lzzy.txt: the UTF-8 texts of 红楼梦,
+三国演义, 水浒传, 西游记 and 聊斋志异 (public domain; lzzy.txt as a download has it: 卷一, then each
+story's name between blank lines and its paragraphs indented and wrapped). Big5 books are converted to traditional characters with
 opencc (Debian's opencc package). The set is kept in the repository; run this only to remake
 it. OUT receives the books and truth.tsv: file, encoding, byte offset of each heading line.
 """
@@ -85,6 +86,42 @@ def title_from(paragraph, rng):
     words = re.sub(r"[^\u4e00-\u9fff]", "", paragraph)
     start = rng.randint(0, max(0, len(words) - 8))
     return words[start:start + rng.randint(2, 8)] or "无题"
+
+
+def read_stories(path):
+    """The collection as (volume, [(name, paragraphs)]) pairs, its wrapped lines joined."""
+    with open(path, encoding="utf-8") as f:
+        lines = [l.rstrip("\r\n") for l in f]
+    volumes, paragraph = [], None
+    for line in lines:
+        text = line.strip(" \t\u3000")
+        if re.fullmatch(r"卷[一二三四五六七八九十]+", text):
+            volumes.append((text, []))
+        elif volumes and re.fullmatch(r"[\u4e00-\u9fff]{2,8}", text) and not line.startswith(" "):
+            volumes[-1][1].append((text, []))
+            paragraph = None
+        elif volumes and volumes[-1][1] and text:
+            if line.startswith(" ") or paragraph is None:
+                paragraph = text
+                volumes[-1][1][-1][1].append(paragraph)
+            else:
+                volumes[-1][1][-1][1][-1] += text
+    return volumes
+
+
+def collection(volumes, name, count, rng):
+    """Stories without numbers: the book's name, 卷N, each story's name between blank lines and
+    its first paragraphs indented, as collections are downloaded."""
+    book = Book(name, indent="\u3000\u3000", blank=True)
+    book.plain("聊斋志异")
+    book.plain("作者：蒲松龄")
+    book.plain("")
+    for volume, stories in volumes:
+        book.heading(volume)
+        for story, paragraphs in stories[:count]:
+            book.heading(story)
+            book.body([p[: rng.randint(80, 300)] for p in paragraphs[:2]])
+    return book
 
 
 class Book:
@@ -225,6 +262,9 @@ def main():
             "count": 15, "format": lambda n, t: f"Chapter {n} {t}",
             "volume_every": 5, "volume": lambda v, t: f"Part {v}"}),
     ]
+    # Added later, with a generator of its own so that the books above stay as they were.
+    books.append(collection(read_stories(os.path.join(sources, "lzzy.txt")), "liaozhai", 20,
+                            random.Random(20261213)))
     os.makedirs(out_dir, exist_ok=True)
     truth = ["# file\tencoding\toffset\theading (as written; Big5 books in traditional form)"]
     for book in books:
