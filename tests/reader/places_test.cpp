@@ -1,12 +1,17 @@
 #include "reader/places.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -132,25 +137,6 @@ TEST(Places, FilesThatShareTheirStartAreTwoBooksWhileBothAreThere) {
   EXPECT_EQ(paths, (std::vector<std::string>{moved, cut, copy})) << "the moved one gave way";
 }
 
-TEST(Places, WhatAnotherCopyStoredIsReadAgain) {
-  testing::TempDir dir;
-  SetProgramDirectoryForTesting(dir.path());
-  ASSERT_TRUE(UpdatePlaces([](PlaceList& list) { list.Remember(PlaceOf("/mine.txt", "")); }));
-  ASSERT_EQ(ReadPlaces().places().size(), 1u);
-  const pid_t other = ::fork();
-  if (other == 0) {
-    ::_exit(UpdatePlaces([](PlaceList& list) { list.Remember(PlaceOf("/theirs.txt", "")); }) ? 0
-                                                                                             : 1);
-  }
-  int status = 0;
-  ::waitpid(other, &status, 0);
-  ASSERT_EQ(status, 0);
-  ASSERT_TRUE(UpdatePlaces([](PlaceList& list) { list.Remember(PlaceOf("/mine2.txt", "")); }));
-  const PlaceList list = ReadPlaces();
-  ASSERT_EQ(list.places().size(), 3u) << "the other copy's book was kept";
-  EXPECT_EQ(list.places()[1].path, "/theirs.txt");
-}
-
 TEST(Places, AFileThisVersionDoesNotKnowIsKeptNotReplaced) {
   for (const std::string foreign :
        {"sablorin places 2\nwhat a later version keeps\n", "some other program's list\n"}) {
@@ -163,25 +149,145 @@ TEST(Places, AFileThisVersionDoesNotKnowIsKeptNotReplaced) {
   }
 }
 
+// Another copy of the program: a child process that runs `work` on the places of `folder`
+// and exits with 0 when it succeeds (it may be ended at any moment).
+#ifdef _WIN32
+// On Windows, this test program started again to run only the disabled test named.
+constexpr char kCopyFolder[] = "SABLORIN_PLACES_COPY";
+using Copy = HANDLE;
+
+Copy StartCopy(const char* test, const std::string& folder) {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string command = std::string("\"") + self +
+                        "\" --gtest_also_run_disabled_tests --gtest_filter=PlacesCopy." + test;
+  SetEnvironmentVariableA(kCopyFolder, folder.c_str());  // the copy inherits it
+  STARTUPINFOA start{};
+  start.cb = sizeof(start);
+  PROCESS_INFORMATION process{};
+  const bool started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                      nullptr, &start, &process);
+  SetEnvironmentVariableA(kCopyFolder, nullptr);
+  if (!started) return nullptr;
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+int WaitForCopy(Copy copy) {
+  WaitForSingleObject(copy, INFINITE);
+  DWORD status = 1;
+  GetExitCodeProcess(copy, &status);
+  CloseHandle(copy);
+  return static_cast<int>(status);
+}
+
+void EndCopy(Copy copy) {
+  TerminateProcess(copy, 9);
+  WaitForCopy(copy);
+}
+
+// The folder the copy works in, or nothing when this program is not a copy.
+std::string CopyFolder() {
+  char folder[MAX_PATH] = {};
+  return GetEnvironmentVariableA(kCopyFolder, folder, MAX_PATH) ? folder : "";
+}
+
+TEST(PlacesCopy, DISABLED_RemembersTheirs) {
+  if (CopyFolder().empty()) GTEST_SKIP();
+  SetProgramDirectoryForTesting(CopyFolder());
+  ASSERT_TRUE(UpdatePlaces([](PlaceList& list) { list.Remember(PlaceOf("/theirs.txt", "")); }));
+}
+
+TEST(PlacesCopy, DISABLED_WritesUntilEnded) {
+  if (CopyFolder().empty()) GTEST_SKIP();
+  SetProgramDirectoryForTesting(CopyFolder());
+  for (int i = 1;; ++i) {
+    UpdatePlaces(
+        [i](PlaceList& list) { list.Remember(PlaceOf("/" + std::to_string(i % 1000), "")); });
+  }
+}
+
+Copy StartTheirs(const std::string& folder) {
+  return StartCopy("DISABLED_RemembersTheirs", folder);
+}
+Copy StartEndlessWriter(const std::string& folder) {
+  return StartCopy("DISABLED_WritesUntilEnded", folder);
+}
+// A process starts slowly there: the writer is given time to be at work.
+constexpr int kLeastKillMs = 300;
+constexpr int kKills = 10;
+constexpr int kKillSpreadUs = 3000;
+#else
+using Copy = pid_t;
+
+Copy StartWork(const std::string& folder, const std::function<bool()>& work) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    SetProgramDirectoryForTesting(folder);
+    ::_exit(work() ? 0 : 1);
+  }
+  return pid;
+}
+
+int WaitForCopy(Copy copy) {
+  int status = 0;
+  ::waitpid(copy, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void EndCopy(Copy copy) {
+  ::kill(copy, SIGKILL);
+  WaitForCopy(copy);
+}
+
+Copy StartTheirs(const std::string& folder) {
+  return StartWork(folder, [] {
+    return UpdatePlaces([](PlaceList& list) { list.Remember(PlaceOf("/theirs.txt", "")); });
+  });
+}
+Copy StartEndlessWriter(const std::string& folder) {
+  return StartWork(folder, [] {
+    for (int i = 1;; ++i) {
+      UpdatePlaces(
+          [i](PlaceList& list) { list.Remember(PlaceOf("/" + std::to_string(i % 1000), "")); });
+    }
+    return true;
+  });
+}
+constexpr int kLeastKillMs = 0;
+constexpr int kKills = 100;
+constexpr int kKillSpreadUs = 20000;  // a write of the shelf takes a few milliseconds
+#endif
+
+TEST(Places, WhatAnotherCopyStoredIsReadAgain) {
+  testing::TempDir dir;
+  SetProgramDirectoryForTesting(dir.path());
+  ASSERT_TRUE(UpdatePlaces([](PlaceList& list) { list.Remember(PlaceOf("/mine.txt", "")); }));
+  ASSERT_EQ(ReadPlaces().places().size(), 1u);
+  ASSERT_EQ(WaitForCopy(StartTheirs(dir.path())), 0);
+  ASSERT_TRUE(UpdatePlaces([](PlaceList& list) { list.Remember(PlaceOf("/mine2.txt", "")); }));
+  const PlaceList list = ReadPlaces();
+  ASSERT_EQ(list.places().size(), 3u) << "the other copy's book was kept";
+  EXPECT_EQ(list.places()[1].path, "/theirs.txt");
+}
+
 TEST(Places, AWriterKilledAtAnyMomentLeavesTheFileWhole) {
   testing::TempDir dir;
   SetProgramDirectoryForTesting(dir.path());
   // A shelf of a few thousand books, so that a write takes long enough to be cut.
   testing::TempDir::WriteTo(PlacesFile(), ShelfText(1000));
   std::mt19937 random(7);
-  for (int kill = 0; kill < 100; ++kill) {
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-      for (int i = 0;; ++i) {
-        UpdatePlaces(
-            [i](PlaceList& list) { list.Remember(PlaceOf("/" + std::to_string(i % 1000), "")); });
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
-    ::kill(writer, SIGKILL);
-    ::waitpid(writer, nullptr, 0);
-    EXPECT_EQ(ReadPlaces().places().size(), 1000u) << "after kill " << kill;
+  bool written = false;
+  for (int kill = 0; kill < kKills; ++kill) {
+    const Copy writer = StartEndlessWriter(dir.path());
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLeastKillMs) +
+                                std::chrono::microseconds(random() % kKillSpreadUs));
+    EndCopy(writer);
+    const PlaceList list = ReadPlaces();
+    ASSERT_EQ(list.places().size(), 1000u) << "after kill " << kill;
+    written = written || list.places().front().path != "/0";
   }
+  EXPECT_TRUE(written) << "the writers were at work when they were ended";
 }
 
 }  // namespace
