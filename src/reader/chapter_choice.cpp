@@ -1,6 +1,7 @@
 #include "reader/chapter_choice.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <numeric>
 #include <unordered_map>
@@ -31,6 +32,8 @@ constexpr int64_t kSeriesCoverage = 3;
 constexpr int64_t kFirstNumber = 1;
 // What one member of a series is worth against a step that is not the next number.
 constexpr int64_t kMemberWorth = 16;
+// The score of a title that cannot start a chain.
+constexpr int64_t kNoChain = INT64_MIN / 2;
 // A skipped chapter or two (a post taken down) keeps the series; a list jumps further.
 constexpr int64_t kLargestSeriesGap = 3;
 // A title (or a chain) is weighed against this many before it when series are linked: a
@@ -236,10 +239,13 @@ class Choice {
       titles.push_back(&f);
     }
     if (On(ChoiceRule::kSeriesSpacing)) {
-      // A table of contents ends where the first chapter starts the count again.
+      // A table of contents ends where the first chapter starts the count again; a line of
+      // text that starts with a count (19岁那年) is no list's item.
       const auto listed_with = [&](size_t a, size_t b) {
         return titles[a]->text_line + 1 == titles[b]->text_line &&
-               titles[a]->shape.number < titles[b]->shape.number;
+               titles[a]->shape.number < titles[b]->shape.number &&
+               !(On(ChoiceRule::kCountOnlyOnTheCount) &&
+                 (titles[a]->shape.counted || titles[b]->shape.counted));
       };
       std::vector<HeadingFound*> apart;
       for (size_t i = 0; i < titles.size(); ++i) {
@@ -294,13 +300,25 @@ class Choice {
         worth[i] = worth[i + 1] = kMemberWorth / 2;
       }
     }
-    std::vector<int64_t> score = worth;
+    // A title that starts as a count does (051日本, or 4 月 25 日 in the text) starts no
+    // chain and joins one only as the next number, worth little.
+    std::vector<int64_t> score(n);
+    for (size_t i = 0; i < n; ++i) {
+      if (titles[i]->shape.counted && On(ChoiceRule::kCountOnlyOnTheCount)) {
+        worth[i] = kMemberWorth / 4;
+        score[i] = kNoChain;
+      } else {
+        score[i] = worth[i];
+      }
+    }
     std::vector<size_t> from(n, SIZE_MAX);
     for (size_t i = 0; i < n; ++i) {
       const HeadingFound& b = *titles[i];
       for (size_t j = i > kSeriesLookBack ? i - kSeriesLookBack : 0; j < i; ++j) {
         const HeadingFound& a = *titles[j];
+        if (score[j] == kNoChain) continue;
         const int64_t step = b.shape.number - a.shape.number;
+        if (b.shape.counted && On(ChoiceRule::kCountOnlyOnTheCount) && step != 1) continue;
         const bool next = step == 1;
         // A number given twice is one chapter given twice; under another title it is a
         // list's item that happens to meet the count.
@@ -314,7 +332,7 @@ class Choice {
         if (!next && !gap && !restart) continue;
         // On a tie the nearer title links: a volume that starts again at 1 keeps its own.
         const int64_t linked = score[j] + worth[i] - (next || restart ? 0 : 1);
-        if (linked >= score[i]) score[i] = linked, from[i] = j;
+        if (score[i] == kNoChain || linked >= score[i]) score[i] = linked, from[i] = j;
       }
     }
     // Chains, best first; a title belongs to the first chain that reaches it.
@@ -331,6 +349,11 @@ class Choice {
         chain.push_back(titles[k]);
       }
       std::reverse(chain.begin(), chain.end());
+      // Nor does one end a chain: a date after the last chapter.
+      while (!chain.empty() && chain.back()->shape.counted &&
+             On(ChoiceRule::kCountOnlyOnTheCount)) {
+        chain.pop_back();
+      }
       if (static_cast<int>(chain.size()) >= kShortestSeries && ChapterSpaced(chain)) {
         chains.push_back(std::move(chain));
       }

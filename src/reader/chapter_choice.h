@@ -48,6 +48,7 @@ enum class ChoiceRule {
   kSeriesGaps,           // a numbered series survives a skipped or repeated number
   kSeriesRestarts,       // and starts again after a volume
   kRepeatUnderItsTitle,  // a number given twice is the same chapter twice, not a list's item
+  kCountOnlyOnTheCount,  // 051日本 is a chapter where 051 is due; 4 月 25 日 elsewhere is text
   kSeriesPieces,         // a chain goes on after a long gap, or starts again unannounced
   kSeriesCoversTheBook,  // a numbered list stays in one place; chapters run through the book
   kSeriesAtTheirMargin,  // a numbered line in the text stands where the text does

@@ -24,8 +24,8 @@ constexpr std::u32string_view kOpenBrackets = U"【[〔（(「『<《〈";
 constexpr std::u32string_view kCloseBrackets = U"】]〕）)」』>》〉";
 // Decoration that downloads put around a heading: ☆、第1章, ==== 第1章 ====.
 constexpr std::u32string_view kDecorations = U"☆★●◎◇◆□■△▲▽▼※＊*#＃=＝~～-－—─━_＿·•、";
-// What follows a number in running text (3个月后, 2024年, 4 月 25 日): never a title's start
-// when the number has no mark after it.
+// What follows a number in running text (3个月后, 2024年, 4 月 25 日); a title that starts so
+// after a bare number (051日本) is a chapter only where the count expects it.
 constexpr std::u32string_view kCountingWords =
     U"年月日号號点點分秒岁歲个個位次周週万萬千百亿億十米元块塊斤层層楼樓级級倍只件条條张張";
 // Labels that stand before the first heading: 《书名》目录 第一回, 正文 第一章.
@@ -298,11 +298,9 @@ std::optional<HeadingShape> ListedShape(std::u32string_view line) {
     return std::nullopt;
   }
   const std::u32string_view after_spaces = TrimSpaces(rest);
-  if ((!marked || IsSpace(rest[0])) && !after_spaces.empty() &&
-      Contains(kCountingWords, after_spaces[0])) {
-    return std::nullopt;  // 4 月 25 日, 3个月后: a count in running text
-  }
   HeadingShape shape;
+  shape.counted = (!marked || IsSpace(rest[0])) && !after_spaces.empty() &&
+                  Contains(kCountingWords, after_spaces[0]);
   shape.kind = HeadingKind::kListed;
   shape.number = NumeralValue(line.substr(0, digits));
   shape.separated = marked;

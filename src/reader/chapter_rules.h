@@ -25,6 +25,7 @@ struct HeadingShape {
   bool separated = false;    // nothing, a space or a mark follows the number and unit
   bool sentence = false;     // the title has the punctuation of running text
   bool closing = false;      // the title only says the part is over: 完, 完结, 终
+  bool counted = false;      // a bare number's title starts as a count does: 3个月后, 051日本
   char32_t unit = 0;         // 章, 回, 卷 …; 'C' or 'P' for Chapter and Part; 0 for none
   int64_t number = -1;       // -1 when the heading has none
   char32_t mark = 0;         // what follows them: a space, a colon, the title; 0 for nothing

@@ -112,6 +112,11 @@ TEST(ChapterChoice, EveryRuleHasABookThatGoesWrongWithoutIt) {
            "1 烧水\n　　先烧水。\n2 下米\n　　再下米。\n3 起锅\n　　起锅。\n" + Text() +
            "003 回家\n" + Text() + "004 再会\n" + Text(),
        {"001 出门", "002 做饭", "003 回家", "004 再会"}},
+      {R::kCountOnlyOnTheCount,
+       "049创造发明\n" + Text() + "050 日元发迹\n" + Text() + "051日本索尼\n" + Text() +
+           "052是谁带给了人类\n" + Text() + "5 月 15 日清廷命李鸿章来京。\n" + Text() +
+           "053 年少\n" + Text() + "6 月 1 日回京。\n" + Text(),
+       {"049创造发明", "050 日元发迹", "051日本索尼", "052是谁带给了人类"}},
       {R::kSeriesPieces,
        "001 出门\n" + Text() + "002 进城\n" + Text() + "003 回家\n" + Text() + "1 再会\n" + Text() +
            "2 远行\n" + Text() + "3 归来\n" + Text() + "10 又见\n" + Text() + "11 别离\n" + Text() +
@@ -206,6 +211,10 @@ TEST(ChapterChoice, SeriesOfNumberedTitlesHoldOnRealDownloads) {
       {"001新世纪\n" + Text() + "002 世界\n" + Text() + "　　4 月 25 日，光绪请见。\n" + Text() +
            "003零售巨头\n" + Text() + "6 月 15 日清廷命李鸿章来京。\n" + Text(),
        {"001新世纪", "002 世界", "003零售巨头"}},
+      // A line of text that starts with a count straight above a title; titles that start so.
+      {"055他在战火中\n" + Text() + "　　19岁订出了计划。\n056疯狂投资\n" + Text() +
+           "057百货大王\n" + Text() + "058一位前辈\n" + Text(),
+       {"055他在战火中", "056疯狂投资", "057百货大王", "058一位前辈"}},
       // Full-width numbers, a full-width space and an ASCII one; a table of contents first.
       {"目录\n００１　出门\n００２　进城\n００３　回家\n\n００１　出门\n" + Text() +
            "００２ 进城\n" + Text() + "００３　回家\n" + Text(),

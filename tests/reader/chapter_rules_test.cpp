@@ -84,17 +84,26 @@ TEST(ShapeOfHeading, ReadsHeadingsAndTurnsAwayRunningText) {
       {"1.标题", true, K::kListed, 1, true, false, false},
       {"12反动派？", true, K::kListed, 12, false, false, false},
       {"046\"速成\"的亿万富翁", true, K::kListed, 46, false, false, false},
-      {"3个月后", false, K::kNumbered, 0, false, false, false},
-      {"5点半，我出了门", false, K::kNumbered, 0, false, false, false},
-      {"4 月 25 日，光绪命枢臣请见", false, K::kNumbered, 0, false, false, false},
+      {"3个月后", true, K::kListed, 3, false, false, false},
+      {"5点半，我出了门", true, K::kListed, 5, false, false, false},
+      {"4 月 25 日，光绪命枢臣请见", true, K::kListed, 4, true, false, false},
       {"第一封信", false, K::kNumbered, 0, false, false, false},
       {"第三天一早", false, K::kNumbered, 0, false, false, false},
       {"到第六回合时", true, K::kTitled, -1, true, false, false},  // a story's name, or not
       {"第一，不许偷懒", false, K::kNumbered, 0, false, false, false},
-      {"2024年", false, K::kNumbered, 0, false, false, false},
+      {"2024年", true, K::kListed, 2024, false, false, false},  // counted: see below
       {"Chapters of life", false, K::kNumbered, 0, false, false, false},
       {"", false, K::kNumbered, 0, false, false, false},
   };
+  // A bare number before a count: a chapter only where the count expects it.
+  for (const char* line :
+       {"3个月后", "5点半，我出了门", "4 月 25 日，光绪命枢臣请见", "051日本索尼"}) {
+    EXPECT_TRUE(ShapeOfHeading(Utf8ToCodePoints(line))->counted) << line;
+  }
+  for (const char* line : {"001 出门", "12反动派？", "第三个月"}) {
+    const auto shape = ShapeOfHeading(Utf8ToCodePoints(line));
+    EXPECT_FALSE(shape && shape->counted) << line;
+  }
   for (const Case& c : cases) {
     const auto shape = ShapeOfHeading(Utf8ToCodePoints(c.line));
     EXPECT_EQ(shape.has_value(), c.heading) << c.line;
