@@ -1,9 +1,11 @@
 #include "reader/chapter_index.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -20,10 +22,26 @@ namespace {
 class ChapterIndexTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("XDG_CACHE_HOME", dir_.File("cache").c_str(), 1);
+    const char* old = std::getenv(kCacheHome);
+    old_cache_home_ = old ? old : "";
+    SetCacheHome(dir_.File("cache"));
     SetProgramDirectoryForTesting(dir_.path());
   }
-  void TearDown() override { ::unsetenv("XDG_CACHE_HOME"); }
+  void TearDown() override { SetCacheHome(old_cache_home_); }
+
+#ifdef _WIN32
+  static constexpr char kCacheHome[] = "LOCALAPPDATA";
+  static void SetCacheHome(const std::string& folder) { _putenv_s(kCacheHome, folder.c_str()); }
+#else
+  static constexpr char kCacheHome[] = "XDG_CACHE_HOME";
+  static void SetCacheHome(const std::string& folder) {
+    if (folder.empty()) {
+      ::unsetenv(kCacheHome);
+    } else {
+      ::setenv(kCacheHome, folder.c_str(), 1);
+    }
+  }
+#endif
 
   // An indexer of the book the path names now.
   static std::unique_ptr<ChapterIndexer> IndexerOf(const std::string& path,
@@ -41,6 +59,7 @@ class ChapterIndexTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
+  std::string old_cache_home_;
 };
 
 TEST_F(ChapterIndexTest, ScansInTheBackgroundThenServesTheCacheUntilTheBookChanges) {
@@ -67,6 +86,10 @@ TEST_F(ChapterIndexTest, TheOpenBookIsScannedNotTheOneRenamedOverItsPath) {
   const std::string download = dir_.Write("new.txt", "序\n第一章 甲\n正文\n");
   const ChapterIndexer indexer(os::OpenForReading(book).handle, book, TextEncoding::kUtf8,
                                std::chrono::milliseconds(50));
+#ifdef _WIN32
+  // Windows renames nothing over an open file: an updater moves the book aside first.
+  std::filesystem::rename(book, dir_.File("old.txt"));
+#endif
   std::filesystem::rename(download, book);
   const ChapterIndexer::State state = WaitFor(indexer);
   ASSERT_FALSE(state.failed);
@@ -74,6 +97,7 @@ TEST_F(ChapterIndexTest, TheOpenBookIsScannedNotTheOneRenamedOverItsPath) {
   EXPECT_FALSE(std::filesystem::exists(ChapterCacheFile(book)));  // not kept as the new one's
 }
 
+#ifndef _WIN32  // the change time and HOME are POSIX's
 TEST_F(ChapterIndexTest, ABookRewrittenInPlaceWithItsSizeAndTimeKeptIsScannedAgain) {
   const std::string book = dir_.Write("book.txt", "第一章 甲\n正文\n第二章 乙\n正文\n");
   WaitFor(IndexerOf(book));
@@ -93,6 +117,7 @@ TEST_F(ChapterIndexTest, ABookRewrittenInPlaceWithItsSizeAndTimeKeptIsScannedAga
   }
   EXPECT_FALSE(ReadChapterCache(book, TextEncoding::kUtf8));
 }
+#endif
 
 TEST_F(ChapterIndexTest, ACacheThatDoesNotFitTheBookIsNotTrusted) {
   const std::string book = dir_.Write("book.txt", "第一章 甲\n正文\n第二章 乙\n正文\n");
@@ -107,6 +132,7 @@ TEST_F(ChapterIndexTest, ACacheThatDoesNotFitTheBookIsNotTrusted) {
   }
 }
 
+#ifndef _WIN32  // the change time and HOME are POSIX's
 TEST_F(ChapterIndexTest, ARelativeHomeNeverPutsTheCacheWhereTheProgramRuns) {
   ::unsetenv("XDG_CACHE_HOME");
   const char* home = std::getenv("HOME");
@@ -115,6 +141,7 @@ TEST_F(ChapterIndexTest, ARelativeHomeNeverPutsTheCacheWhereTheProgramRuns) {
   EXPECT_EQ(ChapterCacheFile(dir_.File("a.txt")).front(), '/');
   ::setenv("HOME", old_home.c_str(), 1);
 }
+#endif
 
 TEST_F(ChapterIndexTest, ABookThatCannotBeReadFinishesAsFailed) {
   const ChapterIndexer::State state = WaitFor(IndexerOf(dir_.File("missing.txt")));
