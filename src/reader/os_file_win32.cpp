@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -122,11 +123,35 @@ std::string SystemErrorText(int code) {
   return message;
 }
 
+namespace {
+
+// CON, NUL, COM1 and the like name a device in any folder and with any extension.
+bool NamesADevice(const std::string& path) {
+  const size_t last = path.find_last_of("/\\:");
+  std::string stem = path.substr(last == std::string::npos ? 0 : last + 1);
+  stem = stem.substr(0, stem.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+      stem == "CONOUT$") {
+    return true;
+  }
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+
+}  // namespace
+
 OpenResult OpenForReading(const std::string& path) {
   OpenResult result;
   if (path.empty() || path.find('\0') != std::string::npos) {
     result.error = OpenError::kNotFound;
     result.system_error = ERROR_FILE_NOT_FOUND;
+    return result;
+  }
+  if (NamesADevice(path)) {
+    result.error = OpenError::kNotRegularFile;
+    result.system_error = ERROR_INVALID_FUNCTION;
     return result;
   }
   const DWORD attributes = GetFileAttributesA(path.c_str());

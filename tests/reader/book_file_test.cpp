@@ -309,7 +309,10 @@ TEST_F(BookFileTest, RefusesWhatIsNoRegularFileWithItsReason) {
       {std::string("book.txt\0x", 10), OpenFailureKind::kNotFound},
   };
 #ifdef _WIN32
-  cases.push_back({"NUL", OpenFailureKind::kNotRegularFile});
+  for (const std::string& device :
+       std::vector<std::string>{"NUL", "CON", "nul.txt", "Com1.txt", dir_.File("con.txt")}) {
+    cases.push_back({device, OpenFailureKind::kNotRegularFile});  // a device, in any folder
+  }
 #else
   const std::string fifo = dir_.File("pipe.txt");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
