@@ -19,18 +19,18 @@ enum class HeadingKind : uint8_t {
 };
 
 // Kept for every line that reads like a heading, a huge book's hundreds of thousands of them:
-// the small fields together.
+// the small fields together, last, so that the whole takes 32 bytes.
 struct HeadingShape {
-  HeadingKind kind = HeadingKind::kNumbered;
-  bool separated = false;    // nothing, a space or a mark follows the number and unit
-  bool sentence = false;     // the title has the punctuation of running text
-  bool closing = false;      // the title only says the part is over: 完, 完结, 终
-  bool counted = false;      // a bare number's title starts as a count does: 3个月后, 051日本
-  char32_t unit = 0;         // 章, 回, 卷 …; 'C' or 'P' for Chapter and Part; 0 for none
   int64_t number = -1;       // -1 when the heading has none
+  char32_t unit = 0;         // 章, 回, 卷 …; 'C' or 'P' for Chapter and Part; 0 for none
   char32_t mark = 0;         // what follows them: a space, a colon, the title; 0 for nothing
   int title_length = 0;      // characters of the title after them
   char32_t title_start = 0;  // the title's first character; 0 without a title
+  HeadingKind kind = HeadingKind::kNumbered;
+  bool separated = false;  // nothing, a space or a mark follows the number and unit
+  bool sentence = false;   // the title has the punctuation of running text
+  bool closing = false;    // the title only says the part is over: 完, 完结, 终
+  bool counted = false;    // a bare number's title starts as a count does: 3个月后, 051日本
 };
 
 /** The line (without its line end) read as a heading, or nothing when it cannot be one. */
