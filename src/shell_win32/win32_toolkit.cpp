@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "shell_win32/dialogs.h"
+#include "shell_win32/flat_style.h"
 #include "shell_win32/main_window.h"
 #include "shell_win32/run_channel.h"
 #include "shell_win32/shown_text.h"
@@ -30,6 +31,38 @@ HWND Window() { return TheMainWindow() ? TheMainWindow()->hwnd() : nullptr; }
 HWND Owner() {
   if (TheMainWindow()) TheMainWindow()->Show();
   return Window();
+}
+
+// The open dialog's push buttons, drawn in the window's flat style: the system's dialog,
+// its procedure taken over for WM_DRAWITEM only.
+WNDPROC g_open_dialog_procedure = nullptr;
+
+LRESULT CALLBACK FlatOpenDialogProcedure(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_DRAWITEM) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+    const AccentColours* accents =
+        TheMainWindow() ? FlatAccents(TheMainWindow()->control_style()) : nullptr;
+    if (accents && item->CtlType == ODT_BUTTON) {
+      DrawFlatButton(*item, *accents, true);
+      return TRUE;
+    }
+  }
+  return CallWindowProcW(g_open_dialog_procedure, dialog, message, w, l);
+}
+
+UINT_PTR CALLBACK FlatOpenDialogHook(HWND hook, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return 0;
+  HWND dialog = GetParent(hook);
+  for (int id : {IDOK, IDCANCEL}) {
+    HWND button = GetDlgItem(dialog, id);
+    if (!button) continue;
+    const LONG_PTR style = GetWindowLongPtrW(button, GWL_STYLE);
+    SetWindowLongPtrW(button, GWL_STYLE,
+                      (style & ~static_cast<LONG_PTR>(BS_TYPEMASK)) | BS_OWNERDRAW);
+  }
+  g_open_dialog_procedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FlatOpenDialogProcedure)));
+  return 0;
 }
 
 HWND ControlWindow(Control control) {
@@ -262,6 +295,10 @@ bool Win32Toolkit::ShowOpenDialog(Control control) {
   dialog.nMaxFile = MAX_PATH;
   dialog.lpstrDefExt = extension.c_str();
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+  if (FlatAccents(window->control_style())) {
+    dialog.Flags |= OFN_ENABLEHOOK;
+    dialog.lpfnHook = FlatOpenDialogHook;
+  }
   static const auto show =
       SystemFunction<BOOL(WINAPI*)(OPENFILENAMEA*)>("comdlg32.dll", "GetOpenFileNameA");
   if (!show || !show(&dialog)) return false;
