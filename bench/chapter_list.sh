@@ -14,7 +14,12 @@ python3 bench/web_novel_book.py "$huge" 1024 --chinese --chapters 170490
 python3 bench/web_novel_book.py "$small" 1 --chinese --chapters 30
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Each side has a runtime folder of its own: with one, the second program started would hand
+# its book over to the first and end, and the timer would find no window of its own.
+mkdir -m 700 "$work/run-a" "$work/run-b"
 reader="/usr/bin/env XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache $build/src/sablorin"
+reader_a="/usr/bin/env XDG_RUNTIME_DIR=$work/run-a XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache $build/src/sablorin"
+reader_b="/usr/bin/env XDG_RUNTIME_DIR=$work/run-b XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache $build/src/sablorin"
 for book in "$huge" "$small"; do
   cat "$book" > /dev/null
   before=$(ls "$work/cache/sablorin" 2> /dev/null | wc -l)
@@ -24,4 +29,4 @@ for book in "$huge" "$small"; do
   wait $pid || true
 done
 echo "== the list of 170,490 chapters against the list of 30"
-$build/bench/damage_timer "$runs" ctrl+t --after Escape --screen -- $reader "$huge" -- $reader "$small"
+$build/bench/damage_timer "$runs" ctrl+t --after Escape --screen -- $reader_a "$huge" -- $reader_b "$small"
