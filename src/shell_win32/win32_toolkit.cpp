@@ -3,6 +3,7 @@
 #include <windows.h>
 // The common dialogs need the declarations of windows.h before them.
 #include <commdlg.h>
+#include <dlgs.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +14,7 @@
 #include "shell_win32/flat_style.h"
 #include "shell_win32/main_window.h"
 #include "shell_win32/run_channel.h"
+#include "shell_win32/screen.h"
 #include "shell_win32/shown_text.h"
 #include "shell_win32/system_library.h"
 #include "toolkit/window_design.h"
@@ -50,9 +52,7 @@ LRESULT CALLBACK FlatOpenDialogProcedure(HWND dialog, UINT message, WPARAM w, LP
   return CallWindowProcW(g_open_dialog_procedure, dialog, message, w, l);
 }
 
-UINT_PTR CALLBACK FlatOpenDialogHook(HWND hook, UINT message, WPARAM, LPARAM) {
-  if (message != WM_INITDIALOG) return 0;
-  HWND dialog = GetParent(hook);
+void DrawOpenDialogFlat(HWND dialog) {
   for (int id : {IDOK, IDCANCEL}) {
     HWND button = GetDlgItem(dialog, id);
     if (!button) continue;
@@ -62,6 +62,19 @@ UINT_PTR CALLBACK FlatOpenDialogHook(HWND hook, UINT message, WPARAM, LPARAM) {
   }
   g_open_dialog_procedure = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FlatOpenDialogProcedure)));
+}
+
+// The hook's own dialog is a child of the open dialog: the flat buttons once it is made, and,
+// once laid out, the dialog within the work area (at twice the scale it can be taller than a
+// small screen, its file name and buttons below the edge), the file list giving up the room.
+UINT_PTR CALLBACK OpenDialogHook(HWND hook, UINT message, WPARAM, LPARAM l) {
+  HWND dialog = GetParent(hook);
+  if (message == WM_INITDIALOG && TheMainWindow() &&
+      FlatAccents(TheMainWindow()->control_style())) {
+    DrawOpenDialogFlat(dialog);
+  } else if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(l)->code == CDN_INITDONE) {
+    FitDialogToWorkArea(dialog, lst2);
+  }
   return 0;
 }
 
@@ -295,10 +308,8 @@ bool Win32Toolkit::ShowOpenDialog(Control control) {
   dialog.nMaxFile = MAX_PATH;
   dialog.lpstrDefExt = extension.c_str();
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-  if (FlatAccents(window->control_style())) {
-    dialog.Flags |= OFN_ENABLEHOOK;
-    dialog.lpfnHook = FlatOpenDialogHook;
-  }
+  dialog.Flags |= OFN_ENABLEHOOK;
+  dialog.lpfnHook = OpenDialogHook;
   static const auto show =
       SystemFunction<BOOL(WINAPI*)(OPENFILENAMEA*)>("comdlg32.dll", "GetOpenFileNameA");
   if (!show || !show(&dialog)) return false;

@@ -44,8 +44,8 @@ start_program() {
   wine sablorin.exe "$@" > /dev/null 2>&1 &
   pid=$!
   # Wine's first start in a fresh prefix on a busy machine takes its time.
-  patience=600 wait_for xdotool search --name "^ Sablorin .*Quolvenna" || fail "the window did not come up"
-  window=$(xdotool search --name "^ Sablorin .*Quolvenna" | head -1)
+  patience=600 wait_for xdotool search --onlyvisible --name "^ Sablorin .*Quolvenna" || fail "the window did not come up"
+  window=$(xdotool search --onlyvisible --name "^ Sablorin .*Quolvenna" | head -1)
   focus "$window"
 }
 # No window manager runs: the input focus is set directly, and keys go where it is.
@@ -63,8 +63,8 @@ close_program() {
 choose_book() {
   focus "$window"
   xdotool key ctrl+o
-  wait_for xdotool search --name '^打开$' || fail "no open dialog"
-  focus "$(xdotool search --name '^打开$' | head -1)"
+  wait_for xdotool search --onlyvisible --name '^打开$' || fail "no open dialog"
+  focus "$(xdotool search --onlyvisible --name '^打开$' | head -1)"
   xdotool key ctrl+a
   xdotool type --delay 5 "$1"
   xdotool key Return
@@ -108,13 +108,14 @@ start_program "$other"
 wait_for setting_is suming "$other" || fail "the book of the command line: $(setting suming)"
 close_program
 
-echo "story: at twice the scale the window is the design twice over, fitted to the screen"
+echo "story: at two and a half times the scale the window and the open dialog are fitted to the screen"
 # A program reads the screen's dots per inch as it starts; the prefix gets 96 back after.
 dpi() { wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f > /dev/null 2>&1; }
 trap '[[ -n "$pid" ]] && kill "$pid" 2> /dev/null; dpi 96; rm -rf "$work"' EXIT
 cp other.txt scaled.txt
 scaled="$(winepath -w "$work/scaled.txt")"
-dpi 192
+# At this scale the open dialog as the system lays it out is taller than the screen.
+dpi 240
 start_program "$scaled"
 dpi 96
 wait_for setting_is suming "$scaled" || fail "the book did not open: $(setting suming)"
@@ -124,5 +125,19 @@ echo "window ${width}x${height} on a screen of ${screen_width}x${screen_height}"
 (( width <= screen_width && height <= screen_height )) || fail "the window is larger than the screen"
 (( width * 10 > screen_width * 9 && height * 10 > screen_height * 8 )) ||
   fail "the window does not take the screen: ${width}x${height}"
+focus "$window"
+xdotool key ctrl+o
+wait_for xdotool search --onlyvisible --name '^打开$' || fail "no open dialog"
+dialog=$(xdotool search --onlyvisible --name '^打开$' | head -1)
+dialog_bottom() {
+  xdotool getwindowgeometry "$dialog" |
+    awk '/Position/ { split($2, p, ","); top = p[2] } /Geometry/ { split($2, s, "x"); print top + s[2] }'
+}
+dialog_on_screen() { (( $(dialog_bottom) <= screen_height )); }
+# The dialog lays itself out after it first shows: what counts is where it settles.
+patience=50 wait_for dialog_on_screen || fail "the open dialog runs off the screen to $(dialog_bottom)"
+focus "$dialog"
+xdotool key Escape
+wait_for bash -c "! xdotool search --onlyvisible --name '^打开$'" || fail "the open dialog did not close"
 close_program
 echo "5 passed, 0 failed"
