@@ -231,12 +231,7 @@ class Choice {
     for (HeadingFound& f : found_) {
       if (f.shape.kind != HeadingKind::kListed || f.shape.title_length > kLongestTitle) continue;
       // A download that writes a title twice, on lines in a row, means one chapter.
-      if (On(ChoiceRule::kRepeatedLine) && !titles.empty() &&
-          titles.back()->text_line + 1 == f.text_line &&
-          TitleKey(titles.back()->title) == TitleKey(f.title)) {
-        continue;
-      }
-      titles.push_back(&f);
+      if (!RepeatsTheLineBefore(titles, f)) titles.push_back(&f);
     }
     if (On(ChoiceRule::kSeriesSpacing)) {
       // A table of contents ends where the first chapter starts the count again; a line of
@@ -413,12 +408,7 @@ class Choice {
       ++seen[TitleKey(f.title)];
       if (!f.alone || (f.text_line == 0 && On(ChoiceRule::kBookNameLine))) continue;
       // A download that writes a name twice, on lines in a row, means one story.
-      if (On(ChoiceRule::kRepeatedLine) && !names.empty() &&
-          names.back()->text_line + 1 == f.text_line &&
-          TitleKey(names.back()->title) == TitleKey(f.title)) {
-        continue;
-      }
-      names.push_back(&f);
+      if (!RepeatsTheLineBefore(names, f)) names.push_back(&f);
     }
     if (On(ChoiceRule::kLabelName)) {
       // 注释, 【赏析】: a label that stands in every story is no story's name.
@@ -535,6 +525,13 @@ class Choice {
       hash = Fnv1a(title.substr(i, 1), hash);
     }
     return hash;
+  }
+
+  // The same title as the last one taken, on the very next line.
+  bool RepeatsTheLineBefore(const std::vector<HeadingFound*>& taken, const HeadingFound& f) const {
+    return On(ChoiceRule::kRepeatedLine) && !taken.empty() &&
+           taken.back()->text_line + 1 == f.text_line &&
+           TitleKey(taken.back()->title) == TitleKey(f.title);
   }
 
   bool IsLevelZero(const HeadingFound& f) const {
